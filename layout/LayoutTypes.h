@@ -1,0 +1,2 @@
+// Records of the print layout store.
+#pragma once

@@ -1,0 +1,139 @@
+#include "storage/FileSys.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace filesys {
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool dirExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string dirName(const std::string& path) {
+    auto pos = path.find_last_of('/');
+    if (pos == std::string::npos) return "";
+    if (pos == 0) return "/";
+    return path.substr(0, pos);
+}
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    auto pos = path.find_last_of('/');
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void syncDir(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Makes a temporary file beside target, fills it with fill(fd), flushes it and
+// puts it in place. errno tells the failure.
+template <typename Fill>
+bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill) {
+    std::string dir = dirName(target);
+    std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + baseName(target) + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    std::string tmp(name.data());
+    int err = 0;
+    if (!fill(fd) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err) {
+        if (failIfExists) {
+            // link() never replaces an existing name.
+            if (::link(tmp.c_str(), target.c_str()) != 0) err = errno;
+            ::unlink(tmp.c_str());
+        } else if (::rename(tmp.c_str(), target.c_str()) != 0) {
+            err = errno;
+        }
+    }
+    if (err) {
+        ::unlink(tmp.c_str());
+        errno = err;
+        return false;
+    }
+    syncDir(dir);
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& path, const std::string& data) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return replaceThroughTemp(path, false, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+}
+
+bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists) {
+    if (source.empty() || target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = errno ? errno : EISDIR;
+        if (S_ISDIR(st.st_mode)) err = EISDIR;
+        ::close(in);
+        errno = err;
+        return false;
+    }
+    struct stat tst;
+    if (failIfExists && ::lstat(target.c_str(), &tst) == 0) {
+        ::close(in);
+        errno = EEXIST;
+        return false;
+    }
+    bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) {
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            ssize_t n = ::read(in, buf.data(), buf.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) return true;
+            if (!writeAll(fd, buf.data(), size_t(n))) return false;
+        }
+    });
+    int err = errno;
+    ::close(in);
+    errno = err;
+    return ok;
+}
+
+}  // namespace filesys

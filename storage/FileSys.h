@@ -1,0 +1,20 @@
+// Small POSIX helpers shared by the store routines.
+#pragma once
+
+#include <string>
+
+namespace filesys {
+// A regular file (links followed) exists at path.
+bool fileExists(const std::string& path);
+// A folder (links followed) exists at path.
+bool dirExists(const std::string& path);
+// Folder part of a path ("" when it has none).
+std::string dirName(const std::string& path);
+// Writes data to path through a temporary file in the same folder, flushed and
+// renamed into place. False with errno set on failure; the old file stays.
+bool writeFileAtomic(const std::string& path, const std::string& data);
+// Copies source to target through a temporary file in the target's folder,
+// flushed and renamed into place (or linked, when an existing target must be
+// kept). False with errno set; the target is then as it was.
+bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists);
+}  // namespace filesys

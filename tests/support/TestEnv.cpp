@@ -1,0 +1,86 @@
+#include "support/TestEnv.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace testenv {
+
+TempDataHome::TempDataHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "welt.XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = buf.data();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    hadXdg_ = old != nullptr;
+    if (old) oldXdg_ = old;
+    ::setenv("XDG_DATA_HOME", (root_ + "/share").c_str(), 1);
+}
+
+TempDataHome::~TempDataHome() {
+    if (hadXdg_) ::setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    // Read-only leftovers of a test must not stop the clean-up.
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        ::chmod(it->path().c_str(), 0700);
+    std::filesystem::remove_all(root_, ec);
+}
+
+std::string stagedFile(const std::string& relative) { return std::string(WEL_STAGE_DIR) + "/" + relative; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string A(const char* utf8) { return textcodec::utf8ToCp1250(utf8); }
+
+static void installShipped(classFunction& fn, const std::string& relative) {
+    std::string dir = fn.strFunGetMainDirPath();
+    ASSERT_FALSE(dir.empty());
+    ::mkdir((dir + "/ustawienia").c_str(), 0700);
+    ASSERT_TRUE(filesys::copyFileAtomic(stagedFile(relative), dir + "/" + relative, false))
+        << "missing shipped file " << relative;
+}
+
+void DataFolderTest::installShippedSettings() { installShipped(fn, "ustawienia/ustawienia.sqset"); }
+void DataFolderTest::installShippedCalibration() { installShipped(fn, "ustawienia/wel_kalibracja.sqset"); }
+
+std::vector<std::string> DataFolderTest::logRows() {
+    std::vector<std::string> rows;
+    std::string path = fn.strFunGetMainDirPath() + "/logs.sqdb";
+    if (!filesys::fileExists(path)) return rows;
+    CppSQLite3DB db;
+    db.OpenFile(path);
+    if (!db.HasTable("error")) return rows;
+    CppSQLite3Query q = db.RunQuery("select fun, info from `error`");
+    while (!q.AtEnd()) {
+        rows.push_back(std::string(q.StringAt(0, "")) + "|" + q.StringAt(1, ""));
+        q.Step();
+    }
+    return rows;
+}
+
+}  // namespace testenv

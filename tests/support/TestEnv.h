@@ -1,0 +1,52 @@
+// Test fixtures: a fresh data folder per test, shipped files copied into it,
+// and small file helpers. Nothing outside the temporary folder is written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Dialogs.h"
+#include "storage/classFunction.h"
+
+namespace testenv {
+
+// Makes a temporary folder and points XDG_DATA_HOME at it for the test's life.
+class TempDataHome {
+public:
+    TempDataHome();
+    ~TempDataHome();
+    const std::string& root() const { return root_; }
+    // A path inside the temporary folder (not inside the data folder).
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+private:
+    std::string root_;
+    std::string oldXdg_;
+    bool hadXdg_;
+};
+
+// Base fixture: temporary data home, scripted dialogs, one classFunction.
+class DataFolderTest : public ::testing::Test {
+protected:
+    TempDataHome home;
+    platform::ScriptedDialogs dialogs;
+    classFunction fn;
+
+    std::string dataDir() { return fn.strFunGetMainDirPath(); }
+    // Copies the shipped settings / calibration file from the build folder
+    // into the data folder, as the start-up installation would.
+    void installShippedSettings();
+    void installShippedCalibration();
+    // Rows of the log's error table as "tag|info".
+    std::vector<std::string> logRows();
+};
+
+std::string stagedFile(const std::string& relative);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& data);
+bool exists(const std::string& path);
+// Windows-1250 text of a UTF-8 literal (test expectations are written in UTF-8).
+std::string A(const char* utf8);
+
+}  // namespace testenv
