@@ -1,0 +1,46 @@
+#include "maintenance/SQLImportUnit.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include "storage/TextCodec.h"
+
+TFSQLImport* FSQLImport = nullptr;
+
+TFSQLImport::TFSQLImport(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("FSQLImport");
+    setWindowTitle(QString::fromUtf8("Import danych"));
+    setFixedSize(504, 60);
+    Label1 = new QLabel(QString::fromUtf8("Operacja:"), this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 8, 46, 13);
+    InfoLabel = new QLabel(this);
+    InfoLabel->setObjectName("InfoLabel");
+    InfoLabel->setGeometry(56, 8, 440, 13);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setGeometry(8, 32, 489, 17);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+}
+
+void ImportProgress::setRange(int min, int max) {
+    window->ProgressBar->setRange(min, max);
+    window->ProgressBar->setValue(min);
+    window->ProgressBar->repaint();
+}
+
+void ImportProgress::setPosition(int position) {
+    window->ProgressBar->setValue(position);
+    window->ProgressBar->repaint();
+}
+
+int ImportProgress::position() const { return window->ProgressBar->value(); }
+
+void ImportProgress::setLabel(const std::string& text) {
+    window->InfoLabel->setText(QString::fromStdWString(textcodec::cp1250ToWide(text)));
+    window->InfoLabel->repaint();
+    window->Label1->repaint();
+}
