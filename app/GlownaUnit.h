@@ -1,0 +1,158 @@
+// The main window: the program's shared state (the function library object,
+// the record lists, the flags, the current document path in the status line),
+// its menus, tool bar and option boxes, the learner tree, and the document's
+// life cycle on the working file.
+#pragma once
+
+#include <QMainWindow>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/DocumentAccess.h"
+#include "platform/core/Dialogs.h"
+#include "storage/classFunction.h"
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+extern const int iVersionMajor;
+extern const int iVersionMinor;
+extern const int iVersionBuild;
+
+// "Zaświadczenie 1" .. "Zaświadczenie 9" (Windows-1250), the certificate nodes' texts.
+extern const char* const strCertNodeNames[9];
+// Pages of certificate types 1..9.
+extern const int iCertPageCount[9];
+
+class TFGlowna : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFGlowna(QWidget* parent = nullptr);
+    ~TFGlowna() override;
+
+    // --- shared state -------------------------------------------------------------------
+    classFunction objFunction;
+    std::vector<app::LearnerEntry> listStudents;
+    RecordList<structDataRow> listCertData;
+    bool bPrintMode = false;
+    bool bCloseWithoutAsking = false;
+    std::atomic<bool> bModified{false};
+    bool bBackupChosen = false;
+    std::string strSelectedStudent;   // the certificate command's learner table
+    std::string strSelectedCert;
+    std::string strBackupFilePath;
+
+    // The current document path ("" for a new, unsaved document): the status line's text.
+    QString StatusText() const;
+    void SetStatusText(const QString& path);
+
+    // --- parts ---------------------------------------------------------------------------
+    QToolBar* ToolBar1;
+    QStatusBar* StatusBar;
+    QLabel* StatusLabel;
+    QTreeWidget* TreeView;
+    QTabWidget* PageControl;
+    QWidget *TabSheet1, *TabSheet2;
+    QScrollArea *ScrollBox1, *ScrollBox2;
+    QLabel *Image1, *Image2;
+    QCheckBox *cbStrikeEmptyFields, *cbPrintWithoutDots, *cbWordWrap;
+    QTimer* timerBackup;
+    QTimer* AktualizacjaTimer;
+    QMenu* TreeViewPopupMenu;
+    // Menu items, tool buttons and pop-up items by their names.
+    QAction* action(const QString& name) const;
+    QToolButton* toolButton(const QString& name) const;
+
+    // The file dialogs' remembered names, one per purpose.
+    std::wstring strDocumentFileName = L"nowy";
+    std::wstring strCalibFileName = L"wel_kalibracja";
+    std::wstring strOpenFileName;
+
+    // Drawing of a certificate into the preview or for printing (the renderer
+    // installs it); without one nothing is drawn.
+    std::function<void(TFGlowna*, QDialog* form, bool printMode, int type, int pages)> drawCertificate;
+
+    // Counts successful learner saves (a closed form tells by it whether it saved).
+    int iSaveCount = 0;
+
+    // --- commands --------------------------------------------------------------------------
+    void NowyPlikToolButtonClick();
+    void OtworzPlikToolButtonClick();
+    void Importuj1Click();
+    void Zapisz1Click();
+    bool bFunSave();  // Zapisz1Click's outcome
+    void Zapiszjako1Click();
+    void Szablondanychszkoy1Click();
+    void Koniec1Click();
+    void DodajUczniaToolButtonClick();
+    void EdytujDaneUczniaToolButtonClick();
+    void UsunUczniaToolButtonClick();
+    void EdytujSwiadectwoToolButtonClick();
+    void DrukujToolButtonClick();
+    void Eksportujustawieniakalibracji1Click();
+    void Importujustawieniakalibracji1Click();
+    void Instrukcjaobsugi1Click();
+    void Oprogramie1Click();
+    void KontaktButtonClick();
+    void Kronoblat1Click();
+    void cbStrikeEmptyFieldsClick();
+    void cbPrintWithoutDotsClick();
+    void cbWordWrapClick();
+    void TreeViewClick();
+    // Close: true when the window may close.
+    bool FormClose();
+
+    // The selected node's learner table ("" when none) and certificate index (-1 when none).
+    std::string strSelectedTable() const;
+    int iSelectedCert() const;
+    // Commands that belong to subsystems not built in yet stay disabled.
+    void vFunEnableAddressCommands();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void optionBoxClick(QCheckBox* box, const char* key);
+    bool bFunOpenAddress(const char* key);
+    bool bFunAskAndSave(const std::wstring& caption, platform::Icon icon);
+    void vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert);
+    bool bFunSelectNode(const std::string& table, int cert);
+};
+
+extern TFGlowna* FGlowna;
+
+// --- routines of the main window's unit ------------------------------------------------------
+// False when start-up failed and the window is closing.
+bool vFunInitMainWindow(TFGlowna* main);
+void vFunSetCaption(TFGlowna* main);
+bool bFunRefreshStudentsList(TFGlowna* main);
+void vFunFillStudentsTree(TFGlowna* main);
+std::string strFunGetSelectedNodeText(TFGlowna* main, bool wantLearner);
+void vFunUpdatePopupMenu(TFGlowna* main);
+// The tree's sort key of a display name (Windows-1250 bytes).
+std::string strFunStudentSortKey(const std::string& name);
+bool bFunSaveStudentData(TFGlowna* main);
+bool bFunLoadStudentData(TFGlowna* main, std::string table);
+bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path);
+bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main);
+bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
+void vFunNewDocument(TFGlowna* main);
+// Moves a working file left by a crash into the backup folder; false with a message when it cannot.
+bool bFunRescueTmpFile(TFGlowna* main);

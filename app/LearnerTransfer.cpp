@@ -1,0 +1,186 @@
+// One learner between the ten data-entry forms and the working file, the
+// tree's selection, and the learner and certificate commands.
+#include <QAction>
+#include <QDialog>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "app/DataForms.h"
+#include "app/GlownaUnit.h"
+#include "maintenance/WaitUnit.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Progress.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace {
+
+std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
+
+// The ten forms in the order their rows are collected and handed out.
+std::vector<app::DataForm*> transferOrder() {
+    app::FormSet& f = app::dataForms();
+    std::vector<app::DataForm*> order{&f.learner};
+    for (auto& c : f.cert) order.push_back(&c);
+    return order;
+}
+
+// The learner's table: "PESEL" and the PESEL number the learner form holds now.
+std::string learnerTable(const RecordList<structDataRow>& rows) {
+    for (const auto& r : rows)
+        if (r->id == "DANE UCZNIA" && r->comp_name == "NumerPesel_DATA_EDIT") return "PESEL" + r->value;
+    return "PESEL";
+}
+
+void warnNoLearner() { platform::showWarning(W("Nie wybrano ucznia z listy"), W("Brak wyboru")); }
+
+}  // namespace
+
+bool bFunSaveStudentData(TFGlowna* main) {
+    classFunction& f = main->objFunction;
+    if (FWait) {
+        FWait->show();
+        FWait->repaint();
+    }
+    std::string path = f.strFunGetTmpFilePath();
+    main->listCertData.clear();
+    for (app::DataForm* form : transferOrder())
+        if (form->collect) form->collect(&main->listCertData);
+    if (platform::Progress* bar = platform::waitProgress()) bar->setRange(0, int(main->listCertData.size()));
+    if (FWait) FWait->repaint();
+
+    std::string table = learnerTable(main->listCertData);
+    // Drop and write in one transaction: a failed write keeps the learner's old rows.
+    bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData);
+    if (FWait) FWait->close();
+    if (!ok) {
+        std::ostringstream msg;
+        msg << textcodec::ansi("Błąd zapisu danych.\n\n") << f.ossError.str();
+        platform::showError(f.wstrFunStreamToWide(msg));
+        return false;
+    }
+    ++main->iSaveCount;
+    bFunRefreshStudentsList(main);
+    return true;
+}
+
+bool bFunLoadStudentData(TFGlowna* main, std::string table) {
+    classFunction& f = main->objFunction;
+    std::string path = f.strFunGetTmpFilePath();
+    main->listCertData.clear();
+    if (path.empty() || !app::documentStore().loadCertData(f, path, table, &main->listCertData)) {
+        std::ostringstream msg;
+        msg << textcodec::ansi("Błąd podczas próby wczytania danych.\n\n") << f.ossError.str();
+        platform::showError(f.wstrFunStreamToWide(msg));
+        return false;
+    }
+    // The learner form first: every certificate form copies the learner's data from it.
+    for (app::DataForm* form : transferOrder())
+        if (form->load) form->load(&main->listCertData);
+    return true;
+}
+
+void TFGlowna::TreeViewClick() {
+    std::string table = strSelectedTable();
+    if (table.empty()) return;
+    // The node's own table; a node whose learner the list no longer holds loads nothing.
+    bool known = std::any_of(listStudents.begin(), listStudents.end(),
+                             [&](const app::LearnerEntry& e) { return e.table == table; });
+    if (!known) {
+        warnNoLearner();
+        return;
+    }
+    listCertData.clear();
+    if (!bFunLoadStudentData(this, table)) return;
+    int cert = iSelectedCert();
+    if (cert >= 0 && drawCertificate)
+        drawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
+    vFunUpdatePopupMenu(this);
+}
+
+void TFGlowna::DrukujToolButtonClick() {
+    if (iSelectedCert() < 0) {
+        platform::showWarning(W("Zaznacz świadectwo które chciesz wydrukować"), W("Brak wyboru"));
+        return;
+    }
+    // The print dialog comes with the renderer; its command stays disabled until then.
+    bPrintMode = false;
+}
+
+void TFGlowna::vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert) {
+    // A form closed without a save: what was typed must not reach a later save.
+    if (iSaveCount == savesBefore && !table.empty() && bFunSelectNode(table, cert)) TreeViewClick();
+}
+
+void TFGlowna::DodajUczniaToolButtonClick() {
+    bModified = true;
+    app::FormSet& forms = app::dataForms();
+    if (forms.setLearnerMode) forms.setLearnerMode(false, std::string());
+    if (forms.learner.clear) forms.learner.clear();
+    for (auto& c : forms.cert)
+        if (c.clear) c.clear();
+    if (forms.learner.showModal) forms.learner.showModal();
+    bFunRefreshStudentsList(this);
+}
+
+void TFGlowna::UsunUczniaToolButtonClick() {
+    bModified = true;
+    std::string path = objFunction.strFunGetTmpFilePath();
+    std::string learner = strFunGetSelectedNodeText(this, true);
+    std::string table = strSelectedTable();
+    if (learner.empty() || table.empty()) {
+        warnNoLearner();
+        return;
+    }
+    std::ostringstream q;
+    q << textcodec::ansi("Czy na pewno chcesz skasować dane ucznia: \n") << learner;
+    if (platform::dialogs().message(objFunction.wstrFunStreamToWide(q), W("Usuń"), platform::Icon::Warning,
+                                    platform::Buttons::YesNo) == platform::Answer::Yes)
+        app::documentStore().deleteTable(objFunction, path, table);
+    bFunRefreshStudentsList(this);
+}
+
+void TFGlowna::EdytujDaneUczniaToolButtonClick() {
+    bModified = true;
+    std::string table = strSelectedTable();
+    bool known = std::any_of(listStudents.begin(), listStudents.end(),
+                             [&](const app::LearnerEntry& e) { return e.table == table; });
+    if (table.empty() || !known) {
+        warnNoLearner();
+        return;
+    }
+    int cert = iSelectedCert();
+    app::FormSet& forms = app::dataForms();
+    if (forms.setLearnerMode) forms.setLearnerMode(true, table);
+    int before = iSaveCount;
+    if (forms.learner.showModal) forms.learner.showModal();
+    vFunAfterLearnerForm(before, table, cert);
+}
+
+void TFGlowna::EdytujSwiadectwoToolButtonClick() {
+    int value = 0;
+    if (!objFunction.bFunSqlGetSettingsValue("create_school_data_template", &value)) {
+        platform::showError(W("Błąd uzyskania zmiennej z pliku ustawień"));
+        return;
+    }
+    app::FormSet& forms = app::dataForms();
+    if (value != 0 &&
+        platform::dialogs().message(W("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz utworzyć "
+                                      "szablon teraz ?"),
+                                    W("Szablon"), platform::Icon::Question,
+                                    platform::Buttons::YesNo) == platform::Answer::Yes &&
+        forms.showSchool)
+        forms.showSchool();
+    bModified = true;
+    strSelectedStudent = strSelectedTable();
+    int cert = iSelectedCert();
+    strSelectedCert = cert >= 0 ? strCertNodeNames[cert] : "";
+    if (cert < 0) {
+        platform::showWarning(W("Nie wybrano świadectwa z listy"), W("Brak wyboru"));
+        return;
+    }
+    if (forms.cert[cert].showModal) forms.cert[cert].showModal();
+    // The same node again, and the learner as stored (cancelled typing is gone).
+    if (bFunSelectNode(strSelectedStudent, cert)) TreeViewClick();
+}

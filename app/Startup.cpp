@@ -1,0 +1,197 @@
+// Start-up of the main window and the program: forms created once in their
+// order, the data folder installed, the caption, the one-time notice, the
+// option boxes, the crash leftover and the calibration upgrade.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "app/DataForms.h"
+#include "app/GlownaUnit.h"
+#include "forms/FormServices.h"
+#include "maintenance/OProgramieUnit.h"
+#include "maintenance/SQLImportUnit.h"
+#include "maintenance/WaitUnit.h"
+#include "platform/core/Dialogs.h"
+#include "platform/qt/QtDialogs.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace {
+std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
+std::string A(const char* utf8) { return textcodec::ansi(utf8); }
+}  // namespace
+
+void vFunSetCaption(TFGlowna* main) {
+    std::ostringstream caption;
+    caption << A("Drukowanie zaświadczeń, wersja: ") << iVersionMajor << "." << iVersionMinor << "." << iVersionBuild;
+    main->setWindowTitle(QString::fromStdWString(main->objFunction.wstrFunStreamToWide(caption)));
+}
+
+bool bFunRescueTmpFile(TFGlowna* main) {
+    classFunction& f = main->objFunction;
+    std::string tmp = f.strFunGetTmpFilePath();
+    if (tmp.empty() || !filesys::fileExists(tmp)) return true;
+    std::string dir = f.strFunGetMainDirPath() + "/backup";
+    if (!f.bFunCreateDirWithAccess(dir)) {
+        platform::showError(f.wstrFunStreamToWide(f.ossError));
+        return false;
+    }
+    // Named like a backup copy, so the backup list offers it.
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d_%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::string target = dir + "/" + stamp + ".sqwel";
+    for (int n = 2; filesys::fileExists(target); ++n) target = dir + "/" + stamp + "_" + std::to_string(n) + ".sqwel";
+    if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+    int code = errno;
+    std::ostringstream msg;
+    msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(tmp) << A("\ndo\n")
+        << textcodec::pathText(target) << A("\nKod błędu: ") << code;
+    f.vFunSetError(msg.str(), "bFunRescueTmpFile()");
+    platform::showError(f.wstrFunStreamToWide(f.ossError));
+    return false;
+}
+
+bool vFunInitMainWindow(TFGlowna* main) {
+    classFunction& f = main->objFunction;
+    if (!f.bFunCheckFilesDir()) {
+        platform::showError(f.wstrFunStreamToWide(f.ossError));
+        main->bCloseWithoutAsking = true;
+        main->close();
+        return false;
+    }
+    vFunSetCaption(main);
+    int alert = 0;
+    if (f.bFunSqlGetSettingsValue("import_alert", &alert) && alert != 0) {
+        platform::dialogs().message(W("UWAGA !!!\n\nNastąpiła zmiana w plikach przechowujących dane. Stare pliki "
+                                      "można wczytać poprzez funkcję import w menu plik."),
+                                    L"", platform::Icon::Warning, platform::Buttons::Ok);
+        f.bFunSqlSettingWriteValue("import_alert", 0);
+    }
+    const struct {
+        const char* key;
+        QCheckBox* box;
+    } boxes[] = {{"strike_empty_fields", main->cbStrikeEmptyFields},
+                 {"print_without_dots", main->cbPrintWithoutDots},
+                 {"word_wrap", main->cbWordWrap}};
+    for (const auto& b : boxes) {
+        int value = 0;
+        if (f.bFunSqlGetSettingsValue(b.key, &value)) b.box->setChecked(value != 0);
+    }
+    main->bCloseWithoutAsking = false;
+    main->bModified = false;
+    vFunUpdatePopupMenu(main);
+    main->vFunEnableAddressCommands();
+    bFunRescueTmpFile(main);
+    if (app::calibCheckChanges(f) == 0) platform::showError(f.wstrFunStreamToWide(f.ossError));
+    return true;
+}
+
+namespace app {
+
+InstanceLock::~InstanceLock() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool InstanceLock::acquire(const std::string& dataDir) {
+    if (dataDir.empty()) return true;  // start-up then fails with its own message
+    fd = ::open((dataDir + "/welminenia.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(fd);
+    fd = -1;
+    return false;
+}
+
+void createForms() {
+    new TFGlowna;  // FGlowna: the first form, the main window
+    createSchoolAndLearnerForms();
+    FOProgramie = new TFOProgramie(FGlowna);
+    FSQLImport = new TFSQLImport(FGlowna);
+    FWait = new TFWait(FGlowna);
+    createCertificateForms();
+
+    static WaitProgress waitBar(FWait);
+    static ImportProgress importBar(FSQLImport);
+    platform::setWaitProgress(&waitBar);
+    platform::setImportProgress(&importBar);
+    forms::setLib(&FGlowna->objFunction);
+    forms::saveStudentData = [] { return bFunSaveStudentData(FGlowna); };
+    platform::setDialogParent(FGlowna);
+}
+
+bool openCommandLine(TFGlowna* main, const QString& text) {
+    if (text.size() <= 5) return false;
+    bool opened = false;
+    std::string path = text.toStdString();
+    if (filesys::fileExists(path)) opened = bFunWczytajPlikSwiadectw(main, path);
+    main->SetStatusText(opened ? text : QString());
+    return opened;
+}
+
+QString commandLineText(const QStringList& arguments) { return arguments.mid(1).join(' '); }
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showException(QString());
+    }
+    return false;
+}
+
+void showException(const QString& text) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+}
+
+int runProgram(int argc, char** argv) {
+    Application app(argc, argv);
+    app.setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
+    int result = 0;
+    try {
+        // Qt's own Polish texts, so standard buttons read "Tak", "Nie", "Anuluj".
+        QTranslator qtTexts;
+        if (qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(&qtTexts);
+        platform::QtDialogs dialogs;
+        platform::setDialogs(&dialogs);
+
+        classFunction probe;
+        InstanceLock lock;
+        if (!lock.acquire(probe.strFunGetMainDirPath())) {
+            platform::showWarning(W("Program Drukowanie zaświadczeń jest już uruchomiony.\nDruga kopia programu "
+                                    "zostanie zamknięta."),
+                                  W("Drukowanie zaświadczeń"));
+            return 0;
+        }
+        createForms();
+        if (!vFunInitMainWindow(FGlowna)) return 0;
+        openCommandLine(FGlowna, commandLineText(app.arguments()));
+        FGlowna->show();
+        result = app.exec();
+    } catch (const std::exception& e) {
+        showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showException(QString());
+    }
+    return result;
+}
+
+}  // namespace app
