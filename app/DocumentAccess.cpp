@@ -110,7 +110,9 @@ struct HasCalibTransfer<F, std::void_t<decltype(&F::bFunEksportujPlikKalibracji)
 template <class F, class = void>
 struct HasCalibUpgrade : std::false_type {};
 template <class F>
-struct HasCalibUpgrade<F, std::void_t<decltype(std::declval<F&>().bFunCalibCheckChanges())>> : std::true_type {};
+struct HasCalibUpgrade<F, std::void_t<decltype(std::declval<F&>().bFunCalibCheckChanges(std::string(),
+                                                                                         std::string()))>>
+    : std::true_type {};
 
 template <class F>
 int exportOf(F& f, const std::string& target) {
@@ -123,14 +125,19 @@ int importOf(F& f, const std::string& source) {
     else return -1;
 }
 template <class F>
-int upgradeOf(F& f) {
-    if constexpr (HasCalibUpgrade<F>::value) return f.bFunCalibCheckChanges() ? 1 : 0;
-    else return -1;
+int upgradeOf(F& f, const std::string& programDir) {
+    if constexpr (HasCalibUpgrade<F>::value)
+        return f.bFunCalibCheckChanges(programDir + "/ustawienia/wel_kalibracja.sqset", f.strFunGetCalibFilePath(false))
+                   ? 1
+                   : 0;
+    else
+        return -1;
 }
 }  // namespace
 
 int calibExport(classFunction& f, const std::string& target) { return exportOf(f, target); }
 int calibImport(classFunction& f, const std::string& source) { return importOf(f, source); }
-int calibCheckChanges(classFunction& f) { return upgradeOf(f); }
+int calibCheckChanges(classFunction& f, const std::string& programDir) { return upgradeOf(f, programDir); }
+bool libraryHasDocumentStore() { return HasDocumentStore<classFunction>::value; }
 
 }  // namespace app

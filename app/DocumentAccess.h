@@ -42,5 +42,8 @@ namespace app {
 // them: their result (1 true, 0 false); -1 when the library has none.
 int calibExport(classFunction& f, const std::string& target);
 int calibImport(classFunction& f, const std::string& source);
-int calibCheckChanges(classFunction& f);
+// The upgrade of the user's calibration from the copy in programDir.
+int calibCheckChanges(classFunction& f, const std::string& programDir);
+// The library holds the document store (false: its commands fail with a message).
+bool libraryHasDocumentStore();
 }  // namespace app

@@ -78,6 +78,7 @@ const int iCertPageCount[9] = {2, 2, 1, 1, 1, 1, 2, 1, 1};
 TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     setObjectName("FGlowna");
     FGlowna = this;
+    strProgramDir = objFunction.strFunGetProgramDirPath();
 
     QWidget* central = new QWidget(this);
     QVBoxLayout* column = new QVBoxLayout(central);

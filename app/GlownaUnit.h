@@ -86,6 +86,9 @@ public:
     // installs it); without one nothing is drawn.
     std::function<void(TFGlowna*, QDialog* form, bool printMode, int type, int pages)> drawCertificate;
 
+    // The program folder the shipped files come from (the executable's folder).
+    std::string strProgramDir;
+
     // Counts successful learner saves (a closed form tells by it whether it saved).
     int iSaveCount = 0;
 

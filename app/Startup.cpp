@@ -68,7 +68,7 @@ bool bFunRescueTmpFile(TFGlowna* main) {
 
 bool vFunInitMainWindow(TFGlowna* main) {
     classFunction& f = main->objFunction;
-    if (!f.bFunCheckFilesDir()) {
+    if (!f.bFunCheckFilesDirIn(main->strProgramDir)) {
         platform::showError(f.wstrFunStreamToWide(f.ossError));
         main->bCloseWithoutAsking = true;
         main->close();
@@ -97,7 +97,7 @@ bool vFunInitMainWindow(TFGlowna* main) {
     vFunUpdatePopupMenu(main);
     main->vFunEnableAddressCommands();
     bFunRescueTmpFile(main);
-    if (app::calibCheckChanges(f) == 0) platform::showError(f.wstrFunStreamToWide(f.ossError));
+    if (app::calibCheckChanges(f, main->strProgramDir) == 0) platform::showError(f.wstrFunStreamToWide(f.ossError));
     return true;
 }
 

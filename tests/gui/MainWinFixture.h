@@ -1,0 +1,329 @@
+// Fixture of the main-window tests: a fresh data folder, scripted dialogs, the
+// main window with its passive windows, stand-in data-entry forms (a few edits
+// each, the same row ids and names as the real forms) and a document store
+// kept in SQLite the same way the program's store keeps it.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/DataForms.h"
+#include "app/DocumentAccess.h"
+#include "app/GlownaUnit.h"
+#include "forms/FormServices.h"
+#include "maintenance/SQLImportUnit.h"
+#include "maintenance/WaitUnit.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+#include "support/TestEnv.h"
+
+namespace mwtest {
+
+inline QApplication& qapp() {
+    static int argc = 1;
+    static char* argv[] = {(char*)"t", nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A stand-in form: named edits whose rows carry the form's id.
+class StubForm : public QDialog {
+public:
+    StubForm(std::string rowId, std::vector<std::string> names) : id(std::move(rowId)) {
+        for (auto& n : names) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QString::fromStdString(n));
+            edits.emplace_back(n, e);
+        }
+    }
+    QLineEdit* edit(const std::string& name) {
+        for (auto& e : edits)
+            if (e.first == name) return e.second;
+        return nullptr;
+    }
+    void clearForm() {
+        for (auto& e : edits) e.second->clear();
+    }
+    void collect(RecordList<structDataRow>* rows) {
+        for (auto& e : edits)
+            rows->push_back(std::make_unique<structDataRow>(
+                structDataRow{id, e.first, textcodec::wideToCp1250(e.second->text().toStdWString())}));
+    }
+    void load(RecordList<structDataRow>* rows) {
+        clearForm();
+        for (auto& r : *rows)
+            if (r->id == id)
+                if (QLineEdit* e = edit(r->comp_name)) e->setText(QString::fromStdWString(textcodec::cp1250ToWide(r->value)));
+    }
+    std::string id;
+    std::vector<std::pair<std::string, QLineEdit*>> edits;
+};
+
+// The document store as the program keeps it: one table per learner.
+class SqliteStore : public app::DocumentStore {
+public:
+    bool studentsList(classFunction& f, const std::string& path, std::vector<app::LearnerEntry>* out) override {
+        try {
+            CppSQLite3DB db;
+            db.OpenFile(path);
+            std::vector<std::string> tables;
+            CppSQLite3Query q = db.RunQuery("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
+            for (; !q.AtEnd(); q.Step()) tables.push_back(q.StringAt(0, ""));
+            q.Release();
+            for (auto& t : tables) {
+                auto value = [&](const char* comp) {
+                    CppSQLite3Query v = db.RunQuery("select value from " + sqltext::ident(t) +
+                                                    " where id='DANE UCZNIA' and comp_name=" + sqltext::literal(comp));
+                    return v.AtEnd() ? std::string() : std::string(v.StringAt(0, ""));
+                };
+                out->push_back({value("Nazwisko_DATA_EDIT") + " " + value("Imie_DATA_EDIT"), t});
+            }
+            return true;
+        } catch (CppSQLite3Exception& e) {
+            f.vFunSetError(std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()), "");
+            return false;
+        }
+    }
+    bool loadCertData(classFunction& f, const std::string& path, const std::string& table,
+                      RecordList<structDataRow>* out) override {
+        try {
+            CppSQLite3DB db;
+            db.OpenFile(path);
+            if (!db.HasTable(table)) {
+                f.vFunSetError("Tablica nie istnieje: \n" + table, "");
+                return false;
+            }
+            CppSQLite3Query q = db.RunQuery("select id, comp_name, value from " + sqltext::ident(table));
+            for (; !q.AtEnd(); q.Step())
+                out->push_back(std::make_unique<structDataRow>(
+                    structDataRow{q.StringAt(0, ""), q.StringAt(1, ""), q.StringAt(2, "")}));
+            ++loads;
+            return true;
+        } catch (CppSQLite3Exception& e) {
+            f.vFunSetError(std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()), "");
+            return false;
+        }
+    }
+    bool replaceCertData(classFunction& f, const std::string& path, const std::string& table,
+                         RecordList<structDataRow>* rows) override {
+        if (!filesys::fileExists(path)) {
+            f.vFunSetError("Plik nie istnieje: \n" + path, "");
+            return false;
+        }
+        CppSQLite3DB db;
+        try {
+            db.OpenFile(path);
+            db.ExecuteStatement("begin transaction;");
+            db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
+            db.ExecuteStatement("create table " + sqltext::ident(table) + "(id TEXT, comp_name TEXT, value TEXT)");
+            for (auto& r : *rows) {
+                db.ExecuteStatement("insert into " + sqltext::ident(table) + " values(" + sqltext::literal(r->id) +
+                                    "," + sqltext::literal(r->comp_name) + "," + sqltext::literal(r->value) + ")");
+                if (platform::Progress* p = platform::waitProgress()) p->step();
+            }
+            db.ExecuteStatement("commit transaction;");
+            return true;
+        } catch (CppSQLite3Exception& e) {
+            f.vFunSetError(std::string("SQLite exception: ") + CppSQLite3Exception::CodeName(e.Code()), "");
+            return false;
+        }
+    }
+    bool deleteTable(classFunction& f, const std::string& path, const std::string& table) override {
+        CppSQLite3DB db;
+        db.OpenFile(path);
+        db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
+        return true;
+    }
+    // Older text documents here: one learner a line, "surname;first name;pesel";
+    // a line "BROKEN" fails the import after the lines before it were written.
+    bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) override {
+        std::string text = testenv::readFile(source);
+        std::istringstream in(text);
+        std::string line;
+        {
+            CppSQLite3DB db;
+            db.OpenFile(target);
+        }
+        while (std::getline(in, line)) {
+            if (line == "BROKEN") {
+                f.vFunSetError("Uszkodzony plik importu", "bFunImportDataFromFile");
+                return false;
+            }
+            std::string s = line.substr(0, line.find(';'));
+            std::string rest = line.substr(line.find(';') + 1);
+            std::string n = rest.substr(0, rest.find(';'));
+            std::string pesel = rest.substr(rest.find(';') + 1);
+            RecordList<structDataRow> rows;
+            rows.push_back(std::make_unique<structDataRow>(structDataRow{"DANE UCZNIA", "Nazwisko_DATA_EDIT", s}));
+            rows.push_back(std::make_unique<structDataRow>(structDataRow{"DANE UCZNIA", "Imie_DATA_EDIT", n}));
+            rows.push_back(std::make_unique<structDataRow>(structDataRow{"DANE UCZNIA", "NumerPesel_DATA_EDIT", pesel}));
+            if (!replaceCertData(f, target, "PESEL" + pesel, &rows)) return false;
+        }
+        return true;
+    }
+    int loads = 0;
+};
+
+// What a shown form does: type, then OK (true) or cancel (false).
+using FormScript = std::function<bool(StubForm&)>;
+
+class MainWindowTest : public testenv::DataFolderTest {
+protected:
+    SqliteStore store;
+    std::unique_ptr<TFGlowna> main;
+    std::unique_ptr<StubForm> learner;
+    std::vector<std::unique_ptr<StubForm>> certs;
+    std::unique_ptr<TFWait> wait;
+    std::unique_ptr<TFSQLImport> import;
+    std::unique_ptr<WaitProgress> waitBar;
+    std::deque<FormScript> scripts;  // consumed by the shown forms, in order
+    std::vector<std::string> shownForms;
+    int learnerFormSaves = 0;
+
+    static std::string certId(int n) { return n == 6 ? "WELMINENIE 1" : "WELMINENIE " + std::to_string(n); }
+
+    void SetUp() override {
+        qapp();
+        app::setDocumentStore(&store);
+        wait = std::make_unique<TFWait>();
+        FWait = wait.get();
+        waitBar = std::make_unique<WaitProgress>(FWait);
+        platform::setWaitProgress(waitBar.get());
+        import = std::make_unique<TFSQLImport>();
+        FSQLImport = import.get();
+        makeWindow();
+    }
+
+    void TearDown() override {
+        app::dataForms() = app::FormSet{};
+        main.reset();
+        platform::setWaitProgress(nullptr);
+        FWait = nullptr;
+        FSQLImport = nullptr;
+        app::setDocumentStore(nullptr);
+        forms::saveStudentData = nullptr;
+    }
+
+    // A new main window with fresh forms, as a new start of the program.
+    void makeWindow() {
+        app::dataForms() = app::FormSet{};
+        main.reset();
+        main = std::make_unique<TFGlowna>();
+        main->strProgramDir = WEL_STAGE_DIR;
+        forms::setLib(&main->objFunction);
+        forms::saveStudentData = [this] { return bFunSaveStudentData(main.get()); };
+        learner = std::make_unique<StubForm>(
+            "DANE UCZNIA", std::vector<std::string>{"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT", "NumerPesel_DATA_EDIT"});
+        app::FormSet& set = app::dataForms();
+        set.learner = hooks(*learner, "learner");
+        set.setLearnerMode = [this](bool edit, const std::string& table) {
+            editMode = edit;
+            if (edit) editedTable = table;
+        };
+        certs.clear();
+        for (int n = 1; n <= 9; ++n) {
+            std::string field = "ZMIENNA_Pole" + std::to_string(n) + "_STR1_DATA_EDIT";
+            certs.push_back(std::make_unique<StubForm>(certId(n), std::vector<std::string>{field}));
+            set.cert[n - 1] = hooks(*certs.back(), "wel" + std::to_string(n));
+        }
+        set.showSchool = [this] {
+            shownForms.push_back("school");
+            main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+            return 1;
+        };
+    }
+
+    app::DataForm hooks(StubForm& f, std::string name) {
+        app::DataForm d;
+        d.dialog = &f;
+        d.clear = [&f] { f.clearForm(); };
+        d.collect = [&f](RecordList<structDataRow>* r) { f.collect(r); };
+        d.load = [&f](RecordList<structDataRow>* r) { f.load(r); };
+        d.showModal = [this, &f, name] {
+            shownForms.push_back(name);
+            if (scripts.empty()) return 0;
+            FormScript s = scripts.front();
+            scripts.pop_front();
+            if (!s(f)) return 0;
+            // The learner form makes the working file of a new document.
+            if (&f == learner.get()) {
+                std::string tmp = main->objFunction.strFunGetTmpFilePath();
+                if (!filesys::fileExists(tmp)) {
+                    CppSQLite3DB db;
+                    db.OpenFile(tmp);
+                }
+            }
+            return forms::saveStudentData() ? 1 : 0;
+        };
+        return d;
+    }
+
+    bool editMode = false;
+    std::string editedTable;
+
+    bool start() { return vFunInitMainWindow(main.get()); }
+
+    // Queues the learner form's typing.
+    void typeLearner(const char* surname, const char* name, const char* pesel, bool ok = true) {
+        std::string s = surname, n = name, p = pesel;
+        scripts.push_back([s, n, p, ok](StubForm& f) {
+            f.edit("Nazwisko_DATA_EDIT")->setText(Q(s.c_str()));
+            f.edit("Imie_DATA_EDIT")->setText(Q(n.c_str()));
+            f.edit("NumerPesel_DATA_EDIT")->setText(Q(p.c_str()));
+            return ok;
+        });
+    }
+    void addLearner(const char* surname, const char* name, const char* pesel) {
+        typeLearner(surname, name, pesel);
+        main->DodajUczniaToolButtonClick();
+    }
+
+    QStringList treeTexts() {
+        QStringList out;
+        for (int i = 0; i < main->TreeView->topLevelItemCount(); ++i) out << main->TreeView->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* learnerNode(const char* display, int nth = 0) {
+        for (int i = 0; i < main->TreeView->topLevelItemCount(); ++i)
+            if (main->TreeView->topLevelItem(i)->text(0) == Q(display) && nth-- == 0)
+                return main->TreeView->topLevelItem(i);
+        return nullptr;
+    }
+    // Selects a node as a click or a key press does.
+    void select(QTreeWidgetItem* node) {
+        main->TreeView->setCurrentItem(node);
+        node->setSelected(true);
+    }
+    void selectCert(const char* display, int cert, int nth = 0) { select(learnerNode(display, nth)->child(cert - 1)); }
+
+    std::vector<std::wstring> texts() { return dialogs.messageTexts(); }
+    bool shown(const char* utf8) {
+        std::wstring w = textcodec::utf8ToWide(utf8);
+        for (auto& t : dialogs.messageTexts())
+            if (t.find(w) != std::wstring::npos) return true;
+        return false;
+    }
+    std::string tmpFile() { return main->objFunction.strFunGetTmpFilePath(); }
+    // The rows of one learner table of a document file.
+    std::map<std::string, std::string> rowsOf(const std::string& file, const std::string& table) {
+        std::map<std::string, std::string> out;
+        CppSQLite3DB db;
+        db.OpenFile(file);
+        if (!db.HasTable(table)) return out;
+        CppSQLite3Query q = db.RunQuery("select id, comp_name, value from " + sqltext::ident(table));
+        for (; !q.AtEnd(); q.Step()) out[std::string(q.StringAt(0, "")) + "/" + q.StringAt(1, "")] = q.StringAt(2, "");
+        return out;
+    }
+};
+
+}  // namespace mwtest
