@@ -38,19 +38,17 @@ void report(TFGlowna* main, const std::string& text, const char* tag, const std:
 }
 
 // A save never goes onto a write-protected document: the user protected it.
-bool writeProtected(const std::string& path) {
-    if (!filesys::fileExists(path)) return false;
-    if (::access(path.c_str(), W_OK) != 0) {
-        errno = EACCES;
-        return true;
-    }
-    return false;
-}
-
-// Copies the working file over target (atomically); errno on failure.
+// A replaced document keeps its rights.
 bool saveTo(const std::string& tmp, const std::string& target) {
-    if (writeProtected(target)) return false;
-    return filesys::copyFileAtomic(tmp, target, false);
+    struct stat st;
+    bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (existed && !(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return false;
+    }
+    if (!filesys::copyFileAtomic(tmp, target, false)) return false;
+    if (existed) ::chmod(target.c_str(), st.st_mode & 07777);
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,308 @@
+// The main window's safety rules: saves never lose the document, questions
+// come before anything is replaced, and every command acts on the selected
+// learner only.
+#include <sys/stat.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include <QAction>
+
+#include "MainWinFixture.h"
+
+using namespace mwtest;
+using namespace testenv;
+using platform::Answer;
+
+namespace {
+
+int modeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+class ChangesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(start());
+        dialogs.clear();
+    }
+    // A saved document with two learners, open in the window, nothing modified.
+    std::string openDocument() {
+        std::string doc = home.path("grupa.sqwel");
+        addLearner("Nowak", "Anna", "70010112345");
+        addLearner("Kowalski", "Piotr", "71010112345");
+        dialogs.queueFile(doc);
+        EXPECT_TRUE(main->bFunSave());
+        EXPECT_FALSE(main->bModified);
+        dialogs.clear();
+        return doc;
+    }
+};
+
+TEST_F(ChangesTest, OpenStopsWhenTheSaveItAskedForFailsOrIsCancelled) {
+    addLearner("Nowak", "Anna", "70010112345");
+    std::string before = readFile(tmpFile());
+    // The name dialog cancelled; a name in a folder that does not exist.
+    for (const char* target : {"", "nie/ma/takiego/inny.sqwel"}) {
+        dialogs.clear();
+        dialogs.queueAnswer(Answer::Yes);  // save changes?
+        if (*target) dialogs.queueFile(home.path(target));
+        main->OtworzPlikToolButtonClick();
+        for (auto& s : dialogs.shown) EXPECT_NE(s.kind, platform::ScriptedDialogs::Shown::Open) << target;
+        EXPECT_EQ(dialogs.shown[1].kind, platform::ScriptedDialogs::Shown::Save);
+        EXPECT_EQ(shown("Dane nie zostały zapisane."), *target != 0);
+        EXPECT_EQ(readFile(tmpFile()), before);
+        EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+        EXPECT_TRUE(main->bModified);
+    }
+}
+
+TEST_F(ChangesTest, ImportAsksFirstAndGivesANewModifiedDocument) {
+    std::string doc = openDocument();
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, "Zieli\xf1ski;Adam;60010112345\nBrzoza;Ewa;61010112345\n");
+    addLearner("Lis", "Ola", "72010112345");  // a change: import must ask first
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::No);
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    EXPECT_EQ(dialogs.shown[0].text, L"Czy chcesz zapisa\u0107 zmiany ?");
+    EXPECT_EQ(dialogs.shown[1].caption, L"Import danych");
+    EXPECT_EQ(main->StatusText(), "");
+    EXPECT_TRUE(main->bModified);
+    EXPECT_EQ(treeTexts(), QStringList({Q("Brzoza Ewa"), Q("Zieliński Adam")}));
+    EXPECT_FALSE(FSQLImport->isVisible());
+    // The document the status line named before is untouched; Save asks for a name.
+    EXPECT_EQ(rowsOf(doc, "PESEL60010112345").size(), 0u);
+    dialogs.clear();
+    main->Zapisz1Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::ScriptedDialogs::Shown::Save);
+    EXPECT_TRUE(main->bModified);
+
+    // A failed import leaves the working file as it was.
+    std::string before = readFile(tmpFile());
+    writeFile(wel, "Dom;Jan;50010112345\nBROKEN\n");
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::No);
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    EXPECT_TRUE(shown("Uszkodzony plik importu"));
+    EXPECT_EQ(readFile(tmpFile()), before);
+    EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
+    addLearner("Kowalski", "Jan", "11111111111");
+    addLearner("Kowalski", "Jan", "22222222222");
+    ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan"), Q("Kowalski Jan")}));
+    QTreeWidgetItem* second = learnerNode("Kowalski Jan", 1);
+    std::string secondTable = second->data(0, Qt::UserRole).toString().toStdString();
+    std::string firstTable = learnerNode("Kowalski Jan", 0)->data(0, Qt::UserRole).toString().toStdString();
+
+    // A keyboard move (current node change) loads the learner of that node.
+    select(second->child(4));
+    EXPECT_EQ(learner->edit("NumerPesel_DATA_EDIT")->text().toStdString(), secondTable.substr(5));
+    EXPECT_TRUE(main->action("Edytujdokument1")->isEnabled());
+
+    // Edit learner: the form edits exactly that table.
+    scripts.push_back([](StubForm&) { return false; });
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(editedTable, secondTable);
+
+    // Delete drops only the selected learner's table.
+    dialogs.queueAnswer(Answer::Yes);
+    main->UsunUczniaToolButtonClick();
+    EXPECT_TRUE(shown("Czy na pewno chcesz skasowa\xc4\x87 dane ucznia: \nKowalski Jan"));
+    ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
+    EXPECT_EQ(learnerNode("Kowalski Jan")->data(0, Qt::UserRole).toString().toStdString(), firstTable);
+}
+
+TEST_F(ChangesTest, UnknownLearnerWarnsAndNewEmptiesTheList) {
+    addLearner("Nowak", "Anna", "70010112345");
+    // The tree still shows a learner the list no longer holds.
+    main->listStudents.clear();
+    select(learnerNode("Nowak Anna"));
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_TRUE(shown("Nie wybrano ucznia z listy"));
+    EXPECT_TRUE(shownForms.size() == 1u);  // only the add's learner form
+
+    bFunRefreshStudentsList(main.get());
+    dialogs.queueAnswer(Answer::No);
+    main->NowyPlikToolButtonClick();
+    EXPECT_TRUE(main->listStudents.empty());
+    EXPECT_EQ(main->TreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(exists(tmpFile()));
+    EXPECT_TRUE(learner->edit("Nazwisko_DATA_EDIT")->text().isEmpty());
+    EXPECT_TRUE(main->bModified);  // New keeps the flag: the next close asks again
+}
+
+TEST_F(ChangesTest, CancelledTypingNeverReachesALaterSave) {
+    addLearner("Nowak", "Anna", "70010112345");
+    selectCert("Nowak Anna", 3);
+    scripts.push_back([](StubForm& f) {
+        f.edit("Imie_DATA_EDIT")->setText(Q("Zmieniona"));
+        return false;  // cancel
+    });
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Anna"));
+    EXPECT_EQ(main->iSelectedCert(), 2);
+
+    scripts.push_back([](StubForm& f) {
+        f.edit("ZMIENNA_Pole3_STR1_DATA_EDIT")->setText(Q("porzucone"));
+        return false;
+    });
+    dialogs.queueAnswer(Answer::No);  // the template question
+    main->EdytujSwiadectwoToolButtonClick();
+    EXPECT_TRUE(certs[2]->edit("ZMIENNA_Pole3_STR1_DATA_EDIT")->text().isEmpty());
+    // A later OK of another form stores none of it.
+    selectCert("Nowak Anna", 4);
+    scripts.push_back([](StubForm&) { return true; });
+    dialogs.queueAnswer(Answer::No);
+    main->EdytujSwiadectwoToolButtonClick();
+    auto rows = rowsOf(tmpFile(), "PESEL70010112345");
+    EXPECT_EQ(rows["DANE UCZNIA/Imie_DATA_EDIT"], "Anna");
+    EXPECT_EQ(rows["WELMINENIE 3/ZMIENNA_Pole3_STR1_DATA_EDIT"], "");
+}
+
+TEST_F(ChangesTest, FileDialogsRememberOneNamePerPurpose) {
+    std::string doc = home.path("a.sqwel");
+    std::string calib = home.path("kal.sqset");
+    dialogs.queueFile(doc);
+    main->Zapiszjako1Click();
+    dialogs.queueFile(calib);
+    main->Eksportujustawieniakalibracji1Click();
+    main->Zapiszjako1Click();            // cancelled
+    main->Eksportujustawieniakalibracji1Click();  // cancelled
+    std::vector<platform::FileDialogRequest> req;
+    for (auto& s : dialogs.shown)
+        if (s.kind == platform::ScriptedDialogs::Shown::Save) req.push_back(s.file);
+    ASSERT_EQ(req.size(), 4u);
+    EXPECT_EQ(req[0].fileName, L"nowy");
+    EXPECT_EQ(req[0].defaultExt, L"sqwel");
+    EXPECT_EQ(req[0].filter, L"Za\u015bwiadczenia(*.sqwel)|*.sqwel");
+    EXPECT_EQ(req[1].fileName, L"wel_kalibracja");
+    EXPECT_EQ(req[1].title, L"Zapisz plik kalibracji");
+    EXPECT_EQ(req[2].fileName, textcodec::utf8ToWide(doc));
+    EXPECT_EQ(req[3].fileName, textcodec::utf8ToWide(calib));
+    EXPECT_EQ(readFile(calib), readFile(dataDir() + "/ustawienia/wel_kalibracja.sqset"));
+    EXPECT_EQ(readFile(doc), "");  // nothing added yet: an empty document
+}
+
+TEST_F(ChangesTest, OpenKeepsTheDocumentsRightsAndSaveOntoAProtectedDocumentFails) {
+    std::string doc = openDocument();
+    std::string saved = readFile(doc);
+    ASSERT_EQ(::chmod(doc.c_str(), 0444), 0);
+    dialogs.queueFile(doc);
+    main->OtworzPlikToolButtonClick();
+    EXPECT_EQ(modeOf(doc), 0444);
+    EXPECT_EQ(modeOf(tmpFile()), 0600);
+    EXPECT_EQ(treeTexts().size(), 2);
+    addLearner("Lis", "Ola", "72010112345");
+    dialogs.clear();
+    main->Zapisz1Click();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(shown("Dane nie zostały zapisane."));
+    EXPECT_TRUE(shown("Kod błędu: 13"));
+    EXPECT_EQ(readFile(doc), saved);
+    EXPECT_TRUE(main->bModified);
+    EXPECT_EQ(modeOf(doc), 0444);
+    // Made writable again by its owner, the document is saved and keeps its rights.
+    ASSERT_EQ(::chmod(doc.c_str(), 0640), 0);
+    main->Zapisz1Click();
+    EXPECT_EQ(readFile(doc), readFile(tmpFile()));
+    EXPECT_EQ(modeOf(doc), 0640);
+    EXPECT_FALSE(main->bModified);
+}
+
+TEST_F(ChangesTest, SaveOverwritesOnlyAfterTheQuestion) {
+    std::string doc = openDocument();
+    std::string saved = readFile(doc);
+    addLearner("Lis", "Ola", "72010112345");
+    dialogs.queueFile(doc);
+    dialogs.queueAnswer(Answer::No);
+    main->Zapiszjako1Click();
+    EXPECT_TRUE(shown("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"));
+    EXPECT_EQ(readFile(doc), saved);
+    dialogs.queueFile(doc);
+    dialogs.queueAnswer(Answer::Yes);
+    main->Zapiszjako1Click();
+    EXPECT_EQ(readFile(doc), readFile(tmpFile()));
+}
+
+TEST_F(ChangesTest, CrashLeftoverGoesToTheBackupFolder) {
+    writeFile(tmpFile(), "praca sprzed awarii");
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(exists(tmpFile()));
+    std::vector<std::string> found;
+    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) found.push_back(e.path().string());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(readFile(found[0]), "praca sprzed awarii");
+    EXPECT_EQ(found[0].substr(found[0].size() - 6), ".sqwel");
+    EXPECT_EQ(found[0][found[0].size() - 13], '_');  // "YYYY-MM-DD_HHMMSS.sqwel"
+}
+
+TEST_F(ChangesTest, SecondInstanceIsRefusedWhileTheFirstRuns) {
+    app::InstanceLock first;
+    ASSERT_TRUE(first.acquire(dataDir()));
+    {
+        app::InstanceLock second;
+        EXPECT_FALSE(second.acquire(dataDir()));
+    }
+    app::InstanceLock* again = new app::InstanceLock;
+    EXPECT_FALSE(again->acquire(dataDir()));
+    delete again;
+}
+
+TEST_F(ChangesTest, FailedStartUpClosesWithoutQuestions) {
+    makeWindow();
+    main->strProgramDir = home.path("nothing_here");
+    dialogs.clear();
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(main->bCloseWithoutAsking);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_EQ(texts().size(), 1u);
+}
+
+TEST_F(ChangesTest, CloseAfterAFailedSaveSaysSoBeforeAsking) {
+    addLearner("Nowak", "Anna", "70010112345");
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Yes);  // save? -> the name dialog is cancelled
+    dialogs.queueAnswer(Answer::Ok);
+    dialogs.queueAnswer(Answer::No);   // end work? no
+    EXPECT_FALSE(main->FormClose());
+    auto t = texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1], L"Zmiany nie zosta\u0142y zapisane.");
+    EXPECT_EQ(t[2], L"Czy na pewno chcesz zako\u0144czy\u0107 prac\u0119 ?");
+    EXPECT_TRUE(main->bModified);
+}
+
+TEST_F(ChangesTest, CommandLineTextIsOnePathTakenWhole) {
+    std::string doc = openDocument();
+    std::string folder = home.path("folder.sqwel");
+    ::mkdir(folder.c_str(), 0700);
+    struct Case {
+        QStringList args;
+        QString status;  // after the open ("-" unchanged)
+    } cases[] = {
+        {{"welminenia"}, "-"},
+        {{"welminenia", "a.sq"}, "-"},
+        {{"welminenia", QString::fromStdString("\"" + doc + "\"")}, ""},
+        {{"welminenia", QString::fromStdString(folder)}, ""},
+        {{"welminenia", QString::fromStdString(doc), QString::fromStdString(doc)}, ""},
+        {{"welminenia", QString::fromStdString(doc)}, QString::fromStdString(doc)},
+    };
+    for (auto& c : cases) {
+        main->SetStatusText("-");
+        app::openCommandLine(main.get(), app::commandLineText(c.args));
+        EXPECT_EQ(main->StatusText(), c.status) << c.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(treeTexts().size(), 2);
+}
+
+}  // namespace
