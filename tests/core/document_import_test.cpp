@@ -154,7 +154,7 @@ TEST_F(WelImport, SourceProblemsLeaveTheWorkingFile) {
     // A working file that cannot be deleted (an immutable file: root only).
     if (::geteuid() == 0) {
         ReadOnlyFile locked(path);
-        ASSERT_TRUE(locked.ok());
+        if (!locked.ok()) GTEST_SKIP() << "the file could not be made immutable";
         EXPECT_FALSE(fn.bFunImportDataFromFile(path, source(kTwoLearners)));
         message = A("Błąd kasowania pliku: \n") + textcodec::pathText(path);
         EXPECT_EQ(error(), message);

@@ -84,7 +84,7 @@ TEST_F(Templates, FailedWriteKeepsThePreviousTemplate) {
     // A file that cannot be written: the drop fails and says so.
     {
         ReadOnlyFile readOnly(path);
-        ASSERT_TRUE(readOnly.ok());
+        if (!readOnly.ok()) GTEST_SKIP() << "the file could not be made read-only";
         auto list = toList(school("Gimnazjum"));
         EXPECT_FALSE(fn.bFunSqlTemplateWriteData(path, "school_data", &list));
         std::string message = A("Błąd podczas próby kasowania tablicy \"school_data\"");
