@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ protected:
             std::string row;
             for (int i = 0; i < q.ColumnCount(); ++i) {
                 if (i) row += "|";
-                row += q.ColumnType(i) == 5 ? std::string("NULL") : textcodec::cp1250ToUtf8(q.StringAt(i, ""));
+                row += q.ColumnType(i) == SQLITE_NULL ? std::string("NULL") : textcodec::cp1250ToUtf8(q.StringAt(i, ""));
             }
             out.push_back(row);
         }
