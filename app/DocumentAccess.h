@@ -38,12 +38,9 @@ void setDocumentStore(DocumentStore* store);
 }  // namespace app
 
 namespace app {
-// The layout store's operations the main window calls, when the library has
-// them: their result (1 true, 0 false); -1 when the library has none.
-int calibExport(classFunction& f, const std::string& target);
-int calibImport(classFunction& f, const std::string& source);
-// The upgrade of the user's calibration from the copy in programDir.
-int calibCheckChanges(classFunction& f, const std::string& programDir);
-// The library holds the document store (false: its commands fail with a message).
-bool libraryHasDocumentStore();
+// The layout store's operations the main window calls; each reports its own failure.
+bool calibExport(classFunction& f, const std::string& target);
+bool calibImport(classFunction& f, const std::string& source);
+// The upgrade of the user's calibration from the copy in programDir (message in ossError).
+bool calibCheckChanges(classFunction& f, const std::string& programDir);
 }  // namespace app

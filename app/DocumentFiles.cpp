@@ -231,44 +231,19 @@ bool TFGlowna::FormClose() {
 }
 
 // --- calibration export and import --------------------------------------------------------------
-
-namespace {
-void copyCalibration(TFGlowna* main, const std::string& source, const std::string& target, const char* fun) {
-    if (filesys::copyFileAtomic(source, target, false)) {
-        ::chmod(target.c_str(), 0600);
-        return;
-    }
-    int code = errno;
-    std::ostringstream msg;
-    msg << "Funkcja: " << fun << "\n\n" << A("Błąd podczas próby kopiowania pliku\nz\n") << P(source) << A("\ndo\n")
-        << P(target) << A("\nKod błędu: ") << code << A("\n\nDane nie zostały zapisane.");
-    report(main, msg.str(), fun, W("Atrybuty"), platform::Icon::Warning);
-}
-}  // namespace
+// The layout store checks and copies the file and reports its own failures.
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
     platform::FileDialogRequest req{W("Zapisz plik kalibracji"), kCalibFilter, L"sqset", strCalibFileName};
     std::string target = platform::dialogs().saveFile(req);
     if (target.empty()) return;
     strCalibFileName = textcodec::utf8ToWide(target);
-    if (app::calibExport(objFunction, target) >= 0) return;  // the layout store reports its own failure
-    std::string calib = objFunction.strFunGetCalibFilePath(false);
-    if (calib.empty() || target == calib) {
-        platform::showError(W("Nie można zapisać pliku kalibracji w miejsce samego siebie."));
-        return;
-    }
-    copyCalibration(this, calib, target, "EksportujPlikKalibracji()");
+    app::calibExport(objFunction, target);
 }
 
 void TFGlowna::Importujustawieniakalibracji1Click() {
     platform::FileDialogRequest req{W("Wczytaj plik kalibracji"), kCalibFilter, L"sqset", L""};
     std::string source = platform::dialogs().openFile(req);
     if (source.empty()) return;
-    if (app::calibImport(objFunction, source) >= 0) return;
-    std::string calib = objFunction.strFunGetCalibFilePath(false);
-    if (calib.empty() || source == calib) {
-        platform::showError(W("Nie można wczytać pliku kalibracji z niego samego."));
-        return;
-    }
-    copyCalibration(this, source, calib, "ImportujPlikKalibracji()");
+    app::calibImport(objFunction, source);
 }

@@ -97,7 +97,7 @@ bool vFunInitMainWindow(TFGlowna* main) {
     vFunUpdatePopupMenu(main);
     main->vFunEnableAddressCommands();
     bFunRescueTmpFile(main);
-    if (app::calibCheckChanges(f, main->strProgramDir) == 0) platform::showError(f.wstrFunStreamToWide(f.ossError));
+    if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
     return true;
 }
 

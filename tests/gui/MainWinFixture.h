@@ -1,7 +1,8 @@
 // Fixture of the main-window tests: a fresh data folder, scripted dialogs, the
-// main window with its passive windows, stand-in data-entry forms (a few edits
-// each, the same row ids and names as the real forms) and a document store
-// kept in SQLite the same way the program's store keeps it.
+// main window with its passive windows and the program's document store, and
+// stand-in data-entry forms (a few edits each, with the real forms' row ids
+// and learner field names). A stand-in store with a trivial import format
+// serves the import tests.
 #pragma once
 
 #include <QApplication>
@@ -194,7 +195,6 @@ protected:
 
     void SetUp() override {
         qapp();
-        app::setDocumentStore(&store);
         wait = std::make_unique<TFWait>();
         FWait = wait.get();
         waitBar = std::make_unique<WaitProgress>(FWait);

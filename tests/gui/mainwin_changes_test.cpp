@@ -59,6 +59,7 @@ TEST_F(ChangesTest, OpenStopsWhenTheSaveItAskedForFailsOrIsCancelled) {
 }
 
 TEST_F(ChangesTest, ImportAsksFirstAndGivesANewModifiedDocument) {
+    app::setDocumentStore(&store);
     std::string doc = openDocument();
     std::string wel = home.path("stary.wel");
     writeFile(wel, "Zieli\xf1ski;Adam;60010112345\nBrzoza;Ewa;61010112345\n");
@@ -214,6 +215,28 @@ TEST_F(ChangesTest, OpenKeepsTheDocumentsRightsAndSaveOntoAProtectedDocumentFail
     EXPECT_EQ(readFile(doc), readFile(tmpFile()));
     EXPECT_EQ(modeOf(doc), 0640);
     EXPECT_FALSE(main->bModified);
+}
+
+TEST_F(ChangesTest, CalibrationImportRefusesAForeignFileAndExportCopies) {
+    std::string calib = dataDir() + "/ustawienia/wel_kalibracja.sqset";
+    std::string mine = readFile(calib);
+    std::string foreign = home.path("obcy.sqset");
+    writeFile(foreign, "to nie jest kalibracja");
+    dialogs.queueFile(foreign);
+    main->Importujustawieniakalibracji1Click();
+    EXPECT_EQ(dialogs.shown[0].file.title, L"Wczytaj plik kalibracji");
+    EXPECT_EQ(dialogs.shown[0].file.filter, L"Kalibracja(*.sqset)|*.sqset");
+    EXPECT_EQ(texts().size(), 1u);
+    EXPECT_EQ(readFile(calib), mine);
+    // A real calibration file is taken.
+    std::string exported = home.path("kopia.sqset");
+    dialogs.queueFile(exported);
+    main->Eksportujustawieniakalibracji1Click();
+    dialogs.clear();
+    dialogs.queueFile(exported);
+    main->Importujustawieniakalibracji1Click();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(readFile(calib), mine);
 }
 
 TEST_F(ChangesTest, SaveOverwritesOnlyAfterTheQuestion) {
