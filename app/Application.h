@@ -34,6 +34,8 @@ private:
     int fd = -1;
 };
 
+// Qt's Polish translations (standard buttons "Tak", "Nie", "Anuluj").
+bool installQtTranslations();
 // Every form once, in start-up order, with the services the forms use.
 void createForms();
 // The document named on the command line: the text after the program's name, whole.

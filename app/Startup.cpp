@@ -160,16 +160,21 @@ void showException(const QString& text) {
     QMessageBox::critical(nullptr, QApplication::applicationName(), text);
 }
 
+bool installQtTranslations() {
+    // Qt's own Polish texts, so standard buttons read "Tak", "Nie", "Anuluj".
+    static QTranslator qtTexts;
+    if (!qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&qtTexts);
+}
+
 int runProgram(int argc, char** argv) {
     Application app(argc, argv);
     app.setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
     int result = 0;
     try {
-        // Qt's own Polish texts, so standard buttons read "Tak", "Nie", "Anuluj".
-        QTranslator qtTexts;
-        if (qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            app.installTranslator(&qtTexts);
+        installQtTranslations();
         platform::QtDialogs dialogs;
         platform::setDialogs(&dialogs);
 

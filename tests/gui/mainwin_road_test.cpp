@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -48,6 +50,16 @@ TEST_F(MainWindowTest, StartUpInstallsDataFolderShowsCaptionAndNoticeOnce) {
     main->cbPrintWithoutDots->setChecked(true);
     ASSERT_TRUE(fn.bFunSqlGetSettingsValue("print_without_dots", &v));
     EXPECT_EQ(v, 1);
+}
+
+TEST(QtTexts, StandardButtonsReadPolish) {
+    qapp();
+    ASSERT_TRUE(app::installQtTranslations());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), Q("Tak"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), Q("Nie"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), Q("Anuluj"));
 }
 
 TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
