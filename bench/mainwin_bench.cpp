@@ -1,0 +1,281 @@
+// The main window's own costs, each beside a baseline in the same run:
+//   start-up to the shown main window   vs  an empty Qt main window shown;
+//   opening a 1000-learner document until the learner tree is filled
+//                                       vs  bare SQLite reading the same rows;
+//   loading one learner (318 rows) into all ten forms
+//                                       vs  bare SQLite reading the 318 rows.
+// Run on the offscreen platform: QT_QPA_PLATFORM=offscreen ./build/bench/mainwin_bench
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QWindow>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/DataForms.h"
+#include "app/GlownaUnit.h"
+#include "forms/FormServices.h"
+#include "maintenance/WaitUnit.h"
+#include "platform/core/Dialogs.h"
+#include "storage/CppSQLite3.h"
+
+namespace {
+
+constexpr int kLearners = 1000;
+constexpr int kRows = 318;
+
+QApplication& qapp() {
+    static int argc = 1;
+    static char* argv[] = {(char*)"bench", nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+std::string& benchRoot() {
+    static std::string root = [] {
+        char tmpl[] = "/tmp/wel_mainwin_bench.XXXXXX";
+        std::string d = ::mkdtemp(tmpl) ? tmpl : "/tmp";
+        ::setenv("XDG_DATA_HOME", (d + "/share").c_str(), 1);
+        return d;
+    }();
+    return root;
+}
+
+platform::ScriptedDialogs& quietDialogs() {
+    static platform::ScriptedDialogs d;
+    return d;
+}
+
+// Runs the event loop until the window is on screen.
+bool waitExposed(QWidget* w) {
+    while (!(w->windowHandle() && w->windowHandle()->isExposed())) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
+
+// Control names of one learner's 318 rows: the learner's 8 and 310 certificate fields.
+std::vector<std::pair<std::string, std::string>> learnerRows(int n) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const char* learner[] = {"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT", "NumerPesel_DATA_EDIT", "UrodzonyDnia_DATA_EDIT",
+                             "UrodzonyRok_DATA_COMBOBOX", "UrodzonyMiasto_DATA_COMBOBOX", "UrodzonyWoj_DATA_COMBOBOX",
+                             "Plec_DATA_COMBOBOX"};
+    for (const char* c : learner) rows.push_back({"DANE UCZNIA", c});
+    for (int i = 0; rows.size() < size_t(kRows); ++i)
+        rows.push_back({"WELMINENIE " + std::to_string(i % 9 + 1),
+                        "ZMIENNA_Pole" + std::to_string(i) + "_STR1_DATA_EDIT"});
+    (void)n;
+    return rows;
+}
+
+// A 1000-learner document of 318 rows per learner, made once.
+const std::string& document() {
+    static std::string path = [] {
+        std::string p = benchRoot() + "/grupa.sqwel";
+        CppSQLite3DB db;
+        db.OpenFile(p);
+        db.ExecuteStatement("begin transaction;");
+        for (int n = 0; n < kLearners; ++n) {
+            std::string t = sqltext::ident(table(n));
+            db.ExecuteStatement("create table " + t + "(id TEXT, comp_name TEXT, value TEXT)");
+            for (auto& r : learnerRows(n)) {
+                std::string v = r.second == "Nazwisko_DATA_EDIT" ? "Nazwisko" + std::to_string(n % 97)
+                                : r.second == "Imie_DATA_EDIT"    ? "Imi\xea" + std::to_string(n)
+                                : r.second == "NumerPesel_DATA_EDIT" ? table(n).substr(5)
+                                                                     : "warto\x9c\xe6 " + std::to_string(n);
+                db.ExecuteStatement("insert into " + t + " values(" + sqltext::literal(r.first) + "," +
+                                    sqltext::literal(r.second) + "," + sqltext::literal(v) + ")");
+            }
+        }
+        db.ExecuteStatement("commit transaction;");
+        db.CloseFile();
+        return p;
+    }();
+    return path;
+}
+
+// Stand-in forms with one edit per stored control, so a load sets 318 texts.
+struct StubForm : QDialog {
+    std::string id;
+    std::map<std::string, QLineEdit*> edits;
+    void load(RecordList<structDataRow>* rows) {
+        for (auto& e : edits) e.second->clear();
+        for (auto& r : *rows)
+            if (r->id == id) {
+                auto it = edits.find(r->comp_name);
+                if (it != edits.end()) it->second->setText(QString::fromLatin1(r->value.c_str()));
+            }
+    }
+};
+
+std::vector<std::unique_ptr<StubForm>>& stubForms() {
+    static std::vector<std::unique_ptr<StubForm>> forms;
+    return forms;
+}
+
+// The ten forms: the program's own when it is built with them, else stand-ins.
+void setUpForms() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    app::createSchoolAndLearnerForms();
+    app::createCertificateForms();
+    app::FormSet& set = app::dataForms();
+    auto rows = learnerRows(0);
+    for (int f = 0; f < 10; ++f) {
+        app::DataForm& slot = f == 0 ? set.learner : set.cert[f - 1];
+        if (slot.present()) continue;
+        auto form = std::make_unique<StubForm>();
+        form->id = f == 0 ? "DANE UCZNIA" : "WELMINENIE " + std::to_string(f);
+        for (auto& r : rows)
+            if (r.first == form->id) form->edits[r.second] = new QLineEdit(form.get());
+        StubForm* p = form.get();
+        slot.dialog = p;
+        slot.load = [p](RecordList<structDataRow>* r) { p->load(r); };
+        stubForms().push_back(std::move(form));
+    }
+}
+
+TFGlowna& window() {
+    static TFGlowna* w = [] {
+        quietDialogs();
+        auto* m = new TFGlowna;
+        m->strProgramDir = WEL_STAGE_DIR;
+        vFunInitMainWindow(m);
+        return m;
+    }();
+    return *w;
+}
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+void BM_StartUpToShownMainWindow(benchmark::State& state) {
+    qapp();
+    benchRoot();
+    quietDialogs();
+    static TFWait* wait = new TFWait;
+    FWait = wait;
+    for (auto _ : state) {
+        auto* main = new TFGlowna;
+        main->strProgramDir = WEL_STAGE_DIR;
+        vFunInitMainWindow(main);
+        main->show();
+        benchmark::DoNotOptimize(waitExposed(main));
+        state.PauseTiming();
+        delete main;
+        state.ResumeTiming();
+    }
+}
+
+void BM_Baseline_EmptyMainWindowShown(benchmark::State& state) {
+    qapp();
+    for (auto _ : state) {
+        auto* w = new QMainWindow;
+        w->resize(1280, 900);
+        w->show();
+        benchmark::DoNotOptimize(waitExposed(w));
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+// ---- opening a 1000-learner document -----------------------------------------------------------
+
+void BM_OpenDocumentUntilTreeFilled(benchmark::State& state) {
+    qapp();
+    const std::string& doc = document();
+    TFGlowna& main = window();
+    for (auto _ : state) {
+        bool ok = bFunWczytajPlikSwiadectw(&main, doc);
+        if (!ok || main.TreeView->topLevelItemCount() != kLearners) state.SkipWithError("open failed");
+    }
+}
+
+void BM_Baseline_BareSqliteReadsSameRows(benchmark::State& state) {
+    const std::string& doc = document();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(doc.c_str(), &db);
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &list, nullptr);
+        std::vector<std::string> tables;
+        while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back((const char*)sqlite3_column_text(list, 0));
+        sqlite3_finalize(list);
+        size_t bytes = 0;
+        for (auto& t : tables) {
+            std::string sql = "select value from `" + t +
+                              "` where id='DANE UCZNIA' and comp_name in ('Nazwisko_DATA_EDIT','Imie_DATA_EDIT')";
+            sqlite3_stmt* q = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+            while (sqlite3_step(q) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(q, 0));
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// ---- loading one learner into the ten forms ----------------------------------------------------
+
+void BM_LoadLearnerIntoTenForms(benchmark::State& state) {
+    qapp();
+    TFGlowna& main = window();
+    bFunWczytajPlikSwiadectw(&main, document());
+    setUpForms();
+    for (auto _ : state) {
+        if (!bFunLoadStudentData(&main, table(500))) state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Baseline_BareSqliteReads318Rows(benchmark::State& state) {
+    qapp();
+    std::string tmp = window().objFunction.strFunGetTmpFilePath();
+    bFunWczytajPlikSwiadectw(&window(), document());
+    std::string sql = "select id, comp_name, value from `" + table(500) + "`";
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(tmp.c_str(), &db);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+        std::vector<std::string> values;
+        while (sqlite3_step(q) == SQLITE_ROW)
+            for (int c = 0; c < 3; ++c) values.emplace_back((const char*)sqlite3_column_text(q, c));
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Baseline_EmptyMainWindowShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareSqliteReadsSameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentUntilTreeFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareSqliteReads318Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLearnerIntoTenForms)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchRoot();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(benchRoot(), ec);
+    return 0;
+}
