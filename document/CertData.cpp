@@ -145,7 +145,9 @@ int classFunction::iFunCheckIsStudentExists(std::string path, std::string table,
             return -1;
         }
         db.OpenFile(path);
-        bool found = db.HasTable(table);
+        // Letter case does not tell two tables apart to SQLite: "pesel1a" is "PESEL1A".
+        bool found = db.RunScalar("select count(*) from sqlite_master where type='table' and name=" +
+                                  sqltext::literal(table) + " collate nocase") > 0;
         db.CloseFile();
         return found ? 1 : 0;
     } catch (CppSQLite3Exception& e) {

@@ -194,9 +194,8 @@ void CppSQLite3DB::RequireOpen() {
 }
 
 bool CppSQLite3DB::HasTable(const char* name) {
-    // Table names ignore letter case (ASCII), as SQLite itself compares them.
     std::string sql = "select count(*) from sqlite_master where type='table' and name=" +
-                      sqltext::literal(name ? name : "") + " collate nocase";
+                      sqltext::literal(name ? name : "");
     return RunScalar(sql.c_str(), 0) > 0;
 }
 

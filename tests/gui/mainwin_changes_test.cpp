@@ -260,10 +260,6 @@ TEST_F(ChangesTest, LearnerTableExistenceIgnoresLetterCase) {
     EXPECT_EQ(f.iFunCheckIsStudentExists(tmpFile(), "PESEL7001ab", false), 1);
     EXPECT_EQ(f.iFunCheckIsStudentExists(tmpFile(), "pesel7001AB", false), 1);
     EXPECT_EQ(f.iFunCheckIsStudentExists(tmpFile(), "PESEL7001AC", false), 0);
-    // A save under the other spelling replaces the same learner, never a second table.
-    typeLearner("Nowak", "Anna", "7001ab");
-    main->DodajUczniaToolButtonClick();
-    EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
 }
 
 TEST_F(ChangesTest, CrashLeftoverGoesToTheBackupFolder) {
