@@ -1,6 +1,8 @@
 #include "app/GlownaUnit.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -118,11 +120,17 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         box->setWidget(image);
         box->setWidgetResizable(false);
+        box->viewport()->installEventFilter(this);
         l->addWidget(box);
         PageControl->addTab(sheet, Q(caption));
     };
     makePage(TabSheet1, ScrollBox1, Image1, "1", "Strona 1");
     makePage(TabSheet2, ScrollBox2, Image2, "2", "Strona 2");
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index < 0 || index > 1) return;
+        QScrollArea* box = index == 0 ? ScrollBox1 : ScrollBox2;
+        QTimer::singleShot(0, box, [this, box, index] { box->verticalScrollBar()->setValue(iPreviewScroll[index]); });
+    });
     split->addWidget(TreeView);
     split->addWidget(PageControl);
     split->setStretchFactor(1, 1);
@@ -390,11 +398,28 @@ bool TFGlowna::bFunOpenAddress(const char* key) {
 void TFGlowna::KontaktButtonClick() { bFunOpenAddress("contact_page_url"); }
 void TFGlowna::Kronoblat1Click() { bFunOpenAddress("other_product_url"); }
 
+void TFGlowna::FormMouseWheel(int wheelDelta) {
+    // Both previews move together, whichever page is in front. A page behind
+    // has no scroll range until it is shown, so it takes the position then.
+    for (int i : {0, 1}) {
+        QScrollBar* bar = (i == 0 ? ScrollBox1 : ScrollBox2)->verticalScrollBar();
+        iPreviewScroll[i] = std::max(0, iPreviewScroll[i] - wheelDelta);
+        if (bar->maximum() > 0) iPreviewScroll[i] = std::min(iPreviewScroll[i], bar->maximum());
+        bar->setValue(iPreviewScroll[i]);
+    }
+}
+
 void TFGlowna::wheelEvent(QWheelEvent* event) {
-    int delta = event->angleDelta().y();
-    for (QScrollArea* box : {ScrollBox1, ScrollBox2})
-        box->verticalScrollBar()->setValue(box->verticalScrollBar()->value() - delta);
+    FormMouseWheel(event->angleDelta().y());
     QMainWindow::wheelEvent(event);
+}
+
+bool TFGlowna::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        FormMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFGlowna::closeEvent(QCloseEvent* event) {

@@ -118,6 +118,7 @@ public:
     void TreeViewClick();
     // Close: true when the window may close.
     bool FormClose();
+    void FormMouseWheel(int wheelDelta);
 
     // The selected node's learner table ("" when none) and certificate index (-1 when none).
     std::string strSelectedTable() const;
@@ -128,8 +129,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int iPreviewScroll[2] = {0, 0};
     void buildMenus();
     void buildToolBar();
     void optionBoxClick(QCheckBox* box, const char* key);

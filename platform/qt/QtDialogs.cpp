@@ -73,6 +73,8 @@ static std::string runFileDialog(const FileDialogRequest& r, bool save) {
     QFileDialog dlg(parentWidget(), q(r.title));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks its own replace question where it wants one.
+    if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilter(QtDialogs::qtFilter(r.filter));
     if (!r.defaultExt.empty()) dlg.setDefaultSuffix(q(r.defaultExt));
     if (!r.fileName.empty()) dlg.selectFile(q(r.fileName));

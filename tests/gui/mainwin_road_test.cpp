@@ -5,6 +5,11 @@
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -213,6 +218,29 @@ TEST_F(MainWindowTest, MainRoad) {
     // Every learner is written whole: the learner's rows and all nine forms' rows.
     EXPECT_EQ(rows.size(), 3u + 9u);
     EXPECT_EQ(rowsOf(doc, "PESEL82030334567").size(), 0u);
+}
+
+TEST_F(MainWindowTest, WheelMovesBothPreviewPagesTogether) {
+    QPixmap page(883, 2000);
+    page.fill(Qt::white);
+    for (QLabel* image : {main->Image1, main->Image2}) {
+        image->setPixmap(page);
+        image->resize(page.size());
+    }
+    main->resize(1000, 700);
+    main->show();
+    QCoreApplication::processEvents();
+    main->PageControl->setCurrentIndex(0);
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(main->ScrollBox1->viewport(), &down);
+    EXPECT_EQ(main->ScrollBox1->verticalScrollBar()->value(), 120);
+    main->PageControl->setCurrentIndex(1);  // page 2 shows the same position
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->ScrollBox2->verticalScrollBar()->value(), 120);
+    main->FormMouseWheel(240);
+    EXPECT_EQ(main->ScrollBox1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(main->ScrollBox2->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(MainWindowTest, TreeSortsByFoldedPolishKeyAndKeepsListOrderOnTies) {
