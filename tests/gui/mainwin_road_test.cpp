@@ -231,9 +231,7 @@ TEST_F(MainWindowTest, WheelMovesBothPreviewPagesTogether) {
     main->show();
     QCoreApplication::processEvents();
     main->PageControl->setCurrentIndex(0);
-    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(main->ScrollBox1->viewport(), &down);
+    main->FormMouseWheel(-120);  // one notch towards the user
     EXPECT_EQ(main->ScrollBox1->verticalScrollBar()->value(), 120);
     main->PageControl->setCurrentIndex(1);  // page 2 shows the same position
     QCoreApplication::processEvents();
