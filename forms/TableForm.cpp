@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include "forms/FormBuilder.h"
+#include "forms/FormFonts.h"
 #include "forms/FormServices.h"
 #include "forms/JpegImage.h"
 #include "storage/classFunction.h"
@@ -18,21 +19,6 @@ namespace forms {
 
 namespace {
 std::string pictureFolder;
-}
-
-QFont controlFont() {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(11);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
-
-QFont labelFont(int fontSize, bool bold) {
-    QFont f = controlFont();
-    f.setPixelSize(FormBuilder::pixelSize(fontSize));
-    f.setBold(bold);
-    return f;
 }
 
 std::string pictureDir() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/DocumentTypes.h"
+#include "forms/FormFonts.h"
 #include "forms/FormTable.h"
 #include "storage/RecordList.h"
 
@@ -21,11 +22,6 @@ class QLabel;
 class QScrollArea;
 
 namespace forms {
-
-// Fonts of the forms: fixed faces and pixel sizes, so line breaks and label
-// widths come out the same on every machine.
-QFont controlFont();
-QFont labelFont(int fontSize, bool bold);
 
 // Folder of the page pictures (program folder + "/obrazy" unless set).
 std::string pictureDir();

@@ -9,7 +9,7 @@ namespace forms {
 namespace {
 
 // Subjects table on page 2: 15 rows of four memo columns under a heading row.
-constexpr int kCol[4] = {100, 173, 361, 451};  // left edges; widths 73, 188, 90, 97
+constexpr int kCol[4] = {167, 240, 428, 518};  // left edges; widths 73, 188, 90, 97
 constexpr int kColW[4] = {73, 188, 90, 97};
 constexpr int kHeadTop = 150;
 constexpr int kRowTop = 218;
@@ -84,7 +84,7 @@ FormBuilder build2() {
         b.edit(b.keep("ZMIENNA_DodatkowyWpis" + std::to_string(i) + "_STR1_DATA_EDIT"), 40, 862 + 26 * (i - 1), 640);
 
     b.page(2);
-    b.label("STALY_WykazPrzedmiotow_STR2_DATA_LABEL", 100, 60, "Wykaz przedmiotów objętych kursem", 14, 448, Align::Center, true);
+    b.label("STALY_WykazPrzedmiotow_STR2_DATA_LABEL", 167, 60, "Wykaz przedmiotów objętych kursem", 14, 448, Align::Center, true);
     b.label("STALY_StalyLp_STR2_DATA_LABEL", kCol[0], kHeadTop + 26, "L.p.", 10, kColW[0], Align::Center);
     b.label("STALY_NazwaPrzedmiotu_STR2_DATA_LABEL", kCol[1], kHeadTop + 26, "Nazwa przedmiotu", 10, kColW[1], Align::Center);
     b.label("STALY_LiczbaGodzinT_STR2_DATA_LABEL", kCol[2], kHeadTop + 8, "Liczba godzin", 9, kColW[2], Align::Center);
