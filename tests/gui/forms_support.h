@@ -26,11 +26,10 @@ public:
     void SetUp() override {
         static int argc = 1;
         static char* argv[] = {const_cast<char*>("forms_test"), nullptr};
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+        // Lives to the end of the process: destroying it among the static
+        // destructors would run after the fonts and screens are gone.
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
-
-private:
-    std::unique_ptr<QApplication> app_;
 };
 
 inline ::testing::Environment* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
