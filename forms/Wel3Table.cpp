@@ -14,23 +14,23 @@ FormBuilder build3() {
 
     b.page(1);
     b.label("STALY_Welminenie_STR1_DATA_LABEL", 258, 200, "ZAŚWIADCZENIE", 20, 300, Align::Center, true);
-    L("STALY_ImieNazwisko_STR1_DATA_LABEL", 420, 309, "(imię/imiona i nazwisko)", 8);
+    L("STALY_ImieNazwisko_STR1_DATA_LABEL", 410, 309, "(imię/imiona i nazwisko)", 8);
     L("STALY_WelminaSieZePan_STR1_DATA_LABEL", 112, 292, "Zaświadcza się, że Pan/i");
     b.label("STALY_OUkonczeniuKursu_STR1_DATA_LABEL", 183, 244, "o ukończeniu kwalifikacyjnego kursu zawodowego", 12, 450, Align::Center);
     L("STALY_PieczatkaPodmiotuProwadzacego1_STR1_DATA_LABEL", 112, 146, "(pieczątka podmiotu prowadzącego", 8);
     L("STALY_PieczatkaPodmiotuProwadzacego2_STR1_DATA_LABEL", 126, 159, "kwalifikacyjny kurs zawodowy)", 8);
     L("STALY_DataUrodzenia_STR1_DATA_LABEL", 150, 342, "(data urodzenia)", 8);
     L("STALY_MiejsceUrodzenia_STR1_DATA_LABEL", 376, 342, "(miejsce urodzenia)", 8);
-    L("STALY_PESEL_STR1_DATA_LABEL", 610, 342, "(numer PESEL   )", 8);
-    L("STALY_PESELindex_STR1_DATA_LABEL", 672, 339, "1)", 7);
+    L("STALY_PESEL_STR1_DATA_LABEL", 590, 342, "(numer PESEL   )", 8);
+    L("STALY_PESELindex_STR1_DATA_LABEL", 652, 339, "1)", 7);
     L("STALY_UkonczylKursKwalifikacyjny_STR1_DATA_LABEL", 112, 376, "ukończył/a kwalifikacyjny kurs zawodowy z zakresu kwalifikacji");
     L("STALY_UkonczylKursKwalifikacyjnyindex_STR1_DATA_LABEL", 508, 372, "2)", 7);
     L("STALY_UprawniajaceDoPrzystapienia_STR1_DATA_LABEL", 112, 542, "uprawniające do przystąpienia do egzaminu potwierdzającego kwalifikacje w zawodzie", 9);
     L("STALY_WZakresieKwalifikacji_STR1_DATA_LABEL", 112, 555, "w zakresie kwalifikacji wymienionej w zaświadczeniu", 9);
     L("STALY_NazwaIOznaczeniaKwalifikacji_STR1_DATA_LABEL", 330, 423, "(nazwa i oznaczenie kwalifikacji)", 8);
     L("STALY_WyodrebnionejWZawodzie_STR1_DATA_LABEL", 112, 440, "wyodrębnionej w zawodzie");
-    L("STALY_WWymiarze_STR1_DATA_LABEL", 560, 440, "w wymiarze");
-    L("STALY_Godzin_STR1_DATA_LABEL", 686, 440, "godzin", 9);
+    L("STALY_WWymiarze_STR1_DATA_LABEL", 528, 440, "w wymiarze");
+    L("STALY_Godzin_STR1_DATA_LABEL", 652, 440, "godzin", 9);
     L("STALY_NazwaISymbol_STR1_DATA_LABEL", 330, 459, "(nazwa i symbol cyfrowy zawodu   )", 8);
     L("STALY_NazwaISymbolindex_STR1_DATA_LABEL", 480, 456, "3)", 7);
     L("STALY_ProwadzonyPrzez_STR1_DATA_LABEL", 112, 476, "prowadzony przez");
@@ -58,23 +58,25 @@ FormBuilder build3() {
     // Screen guides only: a dotted line over each caption and a footnote mark.
     b.label("Label56", 112, 132, "..................................................", 8);
     b.label("Label26", 460, 722, "..........................................................", 8);
-    L("Label7", 650, 296, "1)", 7);
+    L("Label7", 692, 290, "1)", 7);
 
+    // Places and widths as designed, except that no edit reaches past the
+    // blank's right border (x 690 of the 717-pixel picture).
     auto learner = [&](const char* n, int x, int y, int w) {
         ControlDef& c = b.edit(n, x, y, w);
         c.enabled = false;
         c.readOnly = true;
     };
-    learner("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", 264, 288, 465);
+    learner("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", 264, 288, 426);
     learner("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", 112, 320, 161);
     learner("ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", 336, 320, 169);
-    learner("ZMIENNA_PESEL_STR1_DATA_EDIT", 576, 320, 153);
-    b.edit("ZMIENNA_UkonczylKurs1_STR1_DATA_EDIT", 520, 372, 209);
-    b.edit("ZMIENNA_UkonczylKurs2_STR1_DATA_EDIT", 112, 400, 617);
-    b.edit("ZMIENNA_WyodrebnionejWZawodzie_STR1_DATA_EDIT", 280, 436, 273);
-    b.edit("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT", 634, 436, 49);
-    b.edit("ZMIENNA_ProwadzonyPrzez1_STR1_DATA_EDIT", 226, 472, 503);
-    b.edit("ZMIENNA_ProwadzonyPrzez2_STR1_DATA_EDIT", 112, 504, 617);
+    learner("ZMIENNA_PESEL_STR1_DATA_EDIT", 576, 320, 114);
+    b.edit("ZMIENNA_UkonczylKurs1_STR1_DATA_EDIT", 520, 372, 170);
+    b.edit("ZMIENNA_UkonczylKurs2_STR1_DATA_EDIT", 112, 400, 578);
+    b.edit("ZMIENNA_WyodrebnionejWZawodzie_STR1_DATA_EDIT", 280, 436, 236);
+    b.edit("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT", 600, 436, 49);
+    b.edit("ZMIENNA_ProwadzonyPrzez1_STR1_DATA_EDIT", 226, 472, 464);
+    b.edit("ZMIENNA_ProwadzonyPrzez2_STR1_DATA_EDIT", 112, 504, 578);
     b.edit("ZMIENNA_Miejscowosc_STR1_DATA_EDIT", 296, 608, 241);
     b.edit("ZMIENNA_Nr_STR1_DATA_EDIT", 142, 668, 49);
     b.edit("ZMIENNA_Rok_STR1_DATA_EDIT", 214, 668, 27);
