@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <cstring>
+#include <set>
 
 #include "forms/FormTables.h"
 #include "forms_support.h"
@@ -194,4 +195,33 @@ TEST_F(FamilyTest, OkClosesOnlyWhenTheLearnerWasStoredAndCancelKeepsTheTexts) {
     w3->CancelButtonClick();
     EXPECT_FALSE(w3->isVisible());
     EXPECT_EQ(w3->text("ZMIENNA_Nr_STR1_DATA_EDIT"), "7");
+}
+
+TEST_F(FamilyTest, ShippedCalibrationPutsEachTextWhereItsControlLies) {
+    installShippedCalibration();
+    for (int n = 1; n <= 3; ++n) {
+        TFWelBase* f = form(n);
+        const forms::FormDef& def = f->formDef();
+        RecordList<structCalibData> entries;
+        ASSERT_TRUE(fn.bFunCalibLoadData(fn.strFunGetCalibFilePath(false), "Wel" + std::to_string(n), &entries));
+        std::set<std::string> named;
+        for (const auto& e : entries) {
+            std::string control = e->name;
+            if (control.find("_DATA_MEMO") != std::string::npos) control.resize(control.size() - 2);
+            named.insert(control);
+            const forms::ControlDef* c = nullptr;
+            for (std::size_t i = 0; i < def.controlCount; ++i)
+                if (control == def.controls[i].name) c = &def.controls[i];
+            ASSERT_NE(c, nullptr) << e->name;
+            ASSERT_NE(f->findComponent(QString::fromStdString(control)), nullptr) << control;
+            const double sx = 885.0 / def.pictureWidth[c->page - 1], sy = 1314.0 / def.pictureHeight[c->page - 1];
+            EXPECT_NEAR(e->x1, c->x * sx, 1.0) << e->name;
+            EXPECT_GE(e->x2, int((c->x + c->w) * sx)) << e->name;
+            EXPECT_GE(e->y1, int(c->y * sy)) << e->name;
+            EXPECT_LE(e->y2, int((c->y + c->h) * sy) + 1) << e->name;
+        }
+        // Every data control and every fixed text has its entry.
+        for (std::size_t i = 0; i < def.controlCount; ++i)
+            if (std::strstr(def.controls[i].name, "_DATA_")) EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+    }
 }
