@@ -195,6 +195,15 @@ TEST_F(FamilyTest, OkClosesOnlyWhenTheLearnerWasStoredAndCancelKeepsTheTexts) {
     w3->CancelButtonClick();
     EXPECT_FALSE(w3->isVisible());
     EXPECT_EQ(w3->text("ZMIENNA_Nr_STR1_DATA_EDIT"), "7");
+
+    // A learner number that cannot name a table (loaded from a file) is refused here too.
+    ucz->NumerPesel_DATA_EDIT->setText("12 34");
+    w3->show();
+    w3->OKButtonClick();
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(w3->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"Brak danych");
 }
 
 TEST_F(FamilyTest, ShippedCalibrationPutsEachTextWhereItsControlLies) {

@@ -280,3 +280,17 @@ TEST_F(LearnerTest, AnUnreadableWorkingFileGivesTheExistenceError) {
     EXPECT_EQ(dialogs.shown[0].text.rfind(L"B\u0142\u0105d zapisu danych.\n\n", 0), 0u);
     EXPECT_EQ(saves, 0);
 }
+
+TEST_F(LearnerTest, AnUnreadableTownListIsReportedAndTheProvincesStillLoad) {
+    ASSERT_TRUE(fn.bFunStudentDataAddProvince(testenv::A("śląskie")));
+    {
+        CppSQLite3DB db;
+        db.OpenFile(fn.strFunGetSettingsFilePath(false));
+        db.ExecuteStatement("drop table if exists city; create table city ( other TEXT );");
+    }
+    ucz->show();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(dialogs.shown[0].text.rfind(L"B\u0142\u0105d podczas pr\u00F3by wczytania listy miast.\n", 0), 0u);
+    EXPECT_GE(ucz->UrodzonyWoj_DATA_COMBOBOX->findText(U("śląskie")), 0);
+}
