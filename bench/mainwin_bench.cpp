@@ -37,8 +37,9 @@ constexpr int kRows = 318;
 QApplication& qapp() {
     static int argc = 1;
     static char* argv[] = {(char*)"bench", nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's input devices outlive a static application object.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 std::string& benchRoot() {

@@ -31,8 +31,9 @@ namespace mwtest {
 inline QApplication& qapp() {
     static int argc = 1;
     static char* argv[] = {(char*)"t", nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's input devices outlive a static application object.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -16,8 +16,9 @@ namespace {
 QApplication& app() {
     static int argc = 1;
     static char* argv[] = {(char*)"t", nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's input devices outlive a static application object.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 int modeOf(const std::string& path) {
