@@ -1,24 +1,15 @@
-// Creation of the data-entry forms and the table of their operations. Each
-// form is created when the program is built with it; a slot without a form
-// stays empty and the commands skip it.
+// Creation of the data-entry forms and the table of their operations.
+// Certificate forms 4 to 9 are created when the program is built with them;
+// until then their slots stay empty and the commands skip them.
 #include "app/DataForms.h"
 
 #include <QDialog>
 
-#if __has_include("forms/DaneUczniaUnit.h")
-#include "forms/DaneUczniaUnit.h"
-#define WEL_HAS_LEARNER_FORM 1
-#endif
-#if __has_include("forms/DaneSzkoly.h")
 #include "forms/DaneSzkoly.h"
-#define WEL_HAS_SCHOOL_FORM 1
-#endif
-#if __has_include("forms/Wel1Unit.h")
+#include "forms/DaneUczniaUnit.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel2Unit.h"
 #include "forms/Wel3Unit.h"
-#define WEL_HAS_FORMS_1_3 1
-#endif
 #if __has_include("forms/Wel4Unit.h")
 #include "forms/Wel4Unit.h"
 #include "forms/Wel5Unit.h"
@@ -37,15 +28,10 @@ FormSet& dataForms() {
 }
 
 int createSchoolAndLearnerForms() {
-    int made = 0;
     FormSet& set = dataForms();
-#ifdef WEL_HAS_SCHOOL_FORM
     FDaneSzkoly = new TFDaneSzkoly;
     set.school = FDaneSzkoly;
     set.showSchool = [] { return FDaneSzkoly->exec(); };
-    ++made;
-#endif
-#ifdef WEL_HAS_LEARNER_FORM
     FDaneUcznia = new TFDaneUcznia;
     TFDaneUcznia* f = FDaneUcznia;
     set.learner.dialog = f;
@@ -57,21 +43,16 @@ int createSchoolAndLearnerForms() {
         f->bEditMode = edit;
         if (edit) f->strEditedTable = table;
     };
-    ++made;
-#endif
-    (void)set;
-    return made;
+    return 2;
 }
 
 int createCertificateForms() {
     int made = 0;
     FormSet& set = dataForms();
-#ifdef WEL_HAS_FORMS_1_3
     set.cert[0] = dataFormOf(FWel1 = new TFWel1);
     set.cert[1] = dataFormOf(FWel2 = new TFWel2);
     set.cert[2] = dataFormOf(FWel3 = new TFWel3);
     made += 3;
-#endif
 #ifdef WEL_HAS_FORMS_4_9
     set.cert[3] = dataFormOf(FWel4 = new TFWel4);
     set.cert[4] = dataFormOf(FWel5 = new TFWel5);
