@@ -378,7 +378,13 @@ void TFGlowna::Koniec1Click() {
 }
 
 void TFGlowna::Oprogramie1Click() {
-    if (FOProgramie) FOProgramie->exec();
+    if (!FOProgramie) return;
+    // The support address is a setting (empty in the shipped file).
+    std::string mail;
+    objFunction.bFunSqlGetSettingsValue("support_mail", &mail);
+    FOProgramie->Label8->setText(QString::fromStdWString(objFunction.wstrFunAnsiToWide(mail)));
+    FOProgramie->Label8->adjustSize();
+    FOProgramie->exec();
 }
 
 void TFGlowna::Instrukcjaobsugi1Click() {

@@ -88,8 +88,9 @@ void vFunFillStudentsTree(TFGlowna* main) {
 namespace {
 // The selected node's learner node and certificate node (either may be null).
 void selectedNodes(const TFGlowna* main, QTreeWidgetItem** learner, QTreeWidgetItem** cert) {
+    // The current node is the selection: a mouse press makes a node current
+    // before it marks it selected.
     QTreeWidgetItem* cur = main->TreeView->currentItem();
-    if (cur && !cur->isSelected()) cur = nullptr;
     *learner = nullptr;
     *cert = nullptr;
     if (!cur) return;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QTest>
 
 #include "MainWinFixture.h"
 
@@ -118,6 +120,21 @@ TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
     EXPECT_TRUE(shown("Czy na pewno chcesz skasowa\xc4\x87 dane ucznia: \nKowalski Jan"));
     ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
     EXPECT_EQ(learnerNode("Kowalski Jan")->data(0, Qt::UserRole).toString().toStdString(), firstTable);
+}
+
+TEST_F(ChangesTest, MouseClickAndKeysLoadTheLearner) {
+    addLearner("Nowak", "Anna", "70010112345");
+    addLearner("Lis", "Ola", "72010112345");
+    main->resize(900, 600);
+    main->show();
+    QTreeWidget* tree = main->TreeView;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(learnerNode("Nowak Anna")).center());
+    EXPECT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Anna"));
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Ola"));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(learnerNode("Nowak Anna")).center());
+    EXPECT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Anna"));
+    main->TreeViewPopupMenu->hide();
 }
 
 TEST_F(ChangesTest, UnknownLearnerWarnsAndNewEmptiesTheList) {
