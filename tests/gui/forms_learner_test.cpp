@@ -294,3 +294,15 @@ TEST_F(LearnerTest, AnUnreadableTownListIsReportedAndTheProvincesStillLoad) {
     EXPECT_EQ(dialogs.shown[0].text.rfind(L"B\u0142\u0105d podczas pr\u00F3by wczytania listy miast.\n", 0), 0u);
     EXPECT_GE(ucz->UrodzonyWoj_DATA_COMBOBOX->findText(U("śląskie")), 0);
 }
+
+TEST_F(LearnerTest, StoredTextsLongerThanTheTypingLimitAreKeptWhole) {
+    const std::string longName(60, 'N');
+    RecordList<structDataRow> rows;
+    rows.push_back(row("DANE UCZNIA", "Nazwisko_DATA_EDIT", longName.c_str()));
+    ucz->vFunListToForm(&rows);
+    RecordList<structDataRow> out;
+    ucz->vFunFormToList(&out);
+    EXPECT_EQ(out[7]->value, longName);
+    ucz->vFunClearForm();  // the limit for typing is back
+    EXPECT_EQ(ucz->Nazwisko_DATA_EDIT->maxLength(), 48);
+}
