@@ -7,6 +7,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstring>
 #include <set>
@@ -261,4 +264,33 @@ TEST_F(FamilyTest, PagePicturesComeFromTheJpegBlanksAndTheWheelMovesBothPages) {
     QApplication::sendEvent(viewport, &wheel);
     EXPECT_EQ(w1->ScrollBox1->verticalScrollBar()->value(), 120);
     EXPECT_EQ(w1->ScrollBox2->verticalScrollBar()->value(), 120);
+}
+
+TEST_F(FamilyTest, ReportedMemoLinesAreTheLinesTheShownMemoLaysOut) {
+    w2->show();
+    w2->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const char* texts[] = {"Technologia gastronomiczna z towaroznawstwem i elementami dietetyki",
+                           "Wychowanie fizyczne\r\nJęzyk obcy zawodowy w gastronomii", "Ćwiczenia"};
+    for (const char* t : texts) {
+        for (const char* name : {"ZMIENNA_NazwaPrzedmiotu4_STR2_DATA_MEMO", "ZMIENNA_Lp4_STR2_DATA_MEMO"}) {
+            auto* memo = qobject_cast<forms::MemoEdit*>(w2->findComponent(QString::fromLatin1(name)));
+            ASSERT_NE(memo, nullptr);
+            memo->setValue(U(t));
+            QApplication::processEvents();
+            QStringList shown;
+            for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+                QTextLayout* layout = b.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    QTextLine line = layout->lineAt(i);
+                    QString part = b.text().mid(line.textStart(), line.textLength());
+                    if (i + 1 < layout->lineCount())
+                        while (part.endsWith(' ')) part.chop(1);
+                    shown << part;
+                }
+            }
+            EXPECT_EQ(memo->shownLines(), shown) << t << " in " << name;
+        }
+    }
+    w2->hide();
 }
