@@ -236,7 +236,9 @@ TEST_F(FamilyTest, ShippedCalibrationPutsEachTextWhereItsControlLies) {
         }
         // Every data control and every fixed text has its entry.
         for (std::size_t i = 0; i < def.controlCount; ++i)
-            if (std::strstr(def.controls[i].name, "_DATA_")) EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+            if (std::strstr(def.controls[i].name, "_DATA_")) {
+                EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+            }
     }
 }
 

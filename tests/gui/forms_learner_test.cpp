@@ -51,7 +51,9 @@ TEST_F(LearnerTest, ControlsHaveTheirPlacesLimitsItemsAndTabOrder) {
         QWidget* w = ucz->findComponent(QString::fromLatin1(c.name).toUpper());
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->geometry(), QRect(c.x, c.y, c.w, 21)) << c.name;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(e->maxLength(), c.maxLength) << c.name;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_EQ(e->maxLength(), c.maxLength) << c.name;
+        }
     }
     EXPECT_EQ(ucz->windowTitle(), U("Dane słuchacza"));
     EXPECT_EQ(ucz->size(), QSize(411, 318));
