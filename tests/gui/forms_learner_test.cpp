@@ -6,7 +6,6 @@
 
 #include <set>
 
-#include "forms/DocAccess.h"
 #include "storage/FileSys.h"
 #include "forms_support.h"
 

@@ -2,7 +2,6 @@
 // in the templates file and read back, and its failures.
 #include <QTabWidget>
 
-#include "forms/DocAccess.h"
 #include "forms/FormTables.h"
 #include "forms_support.h"
 #include "storage/FileSys.h"
