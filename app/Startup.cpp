@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -157,7 +156,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void showException(const QString& text) {
-    QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+    // The error box titled with the application's title, like every box through the dialog interface.
+    platform::showError(text.toStdWString(), QApplication::applicationName().toStdWString());
 }
 
 bool installQtTranslations() {
