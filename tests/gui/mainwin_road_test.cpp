@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "MainWinFixture.h"
+#include "maintenance/OProgramieUnit.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -284,6 +285,36 @@ TEST_F(MainWindowTest, LearnerSaveShowsProgressAndWritesEveryRowInOrder) {
     std::vector<std::string> expected{"DANE UCZNIA", "DANE UCZNIA", "DANE UCZNIA"};
     for (int n = 1; n <= 9; ++n) expected.push_back(certId(n));
     EXPECT_EQ(ids, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
+    mwtest::qapp();
+    testenv::TempDataHome home;
+    platform::ScriptedDialogs dialogs;
+    app::createForms();
+    ASSERT_NE(FGlowna, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{FOProgramie, FSQLImport, FWait}) EXPECT_NE(w, nullptr);
+    app::FormSet& set = app::dataForms();
+    EXPECT_TRUE(set.learner.present());
+    EXPECT_NE(set.school, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(set.cert[i].present()) << i;
+    EXPECT_EQ(&forms::lib(), &FGlowna->objFunction);
+    EXPECT_TRUE(bool(forms::saveStudentData));
+    EXPECT_NE(platform::waitProgress(), nullptr);
+    EXPECT_NE(platform::importProgress(), nullptr);
+    platform::setWaitProgress(nullptr);
+    platform::setImportProgress(nullptr);
+    forms::setLib(nullptr);
+    forms::saveStudentData = nullptr;
+    app::dataForms() = app::FormSet{};
+    delete FGlowna;  // with its passive windows
+    FOProgramie = nullptr;
+    FSQLImport = nullptr;
+    FWait = nullptr;
 }
 
 }  // namespace
