@@ -10,3 +10,14 @@ struct structDataRow {
     std::string comp_name;
     std::string value;
 };
+
+// One schema object name of an SQLite file (whole, never cut).
+struct structTableListItem {
+    std::string name;
+};
+
+// One learner of a document: "surname first-name" and the learner's table.
+struct structStudentListItem {
+    std::string display;
+    std::string table;
+};

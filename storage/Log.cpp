@@ -1,28 +1,28 @@
 #include <ctime>
 
 #include "storage/FileSys.h"
+#include "storage/LogStore.h"
 #include "storage/TextCodec.h"
 #include "storage/classFunction.h"
 
-namespace {
+namespace logstore {
 
-std::string logTimeStamp() {
-    std::time_t now = std::time(nullptr);
+std::string timeStamp(std::time_t when) {
     std::tm t{};
-    gmtime_r(&now, &t);
+    gmtime_r(&when, &t);
     std::ostringstream os;
     os << (t.tm_year + 1900) << '.' << (t.tm_mon + 1) << '.' << t.tm_mday << ' ' << t.tm_hour << ':' << t.tm_min
        << ':' << t.tm_sec;
     return os.str();
 }
 
-}  // namespace
+}  // namespace logstore
 
 void classFunction::vFunSqlWriteLog(std::string fun, int kind) {
     std::string dir = strFunMainDir(false);
     if (dir.empty()) return;
     std::string path = dir + "/logs.sqdb";
-    std::string stamp = logTimeStamp();
+    std::string stamp = logstore::timeStamp(std::time(nullptr));
     try {
         CppSQLite3DB db;
         db.OpenFile(path.c_str());

@@ -74,19 +74,15 @@ bool classFunction::bFunSqlSettingWriteValue(std::string name, std::string value
 
 bool classFunction::bFunSqlGetSettingsValue(std::string name, int* value) {
     return readSetting(*this, name, [&](CppSQLite3Query& q) {
-        // A missing row reads as 0, like a NULL value.
-        int v = q.AtEnd() ? 0 : q.IntByName("int_value", 0);
-        *value = v;
+        // A missing row reads as 0, like a NULL value (a finished statement's
+        // columns are NULL); the column is looked up all the same.
+        *value = q.IntByName("int_value", 0);
     });
 }
 
 bool classFunction::bFunSqlGetSettingsValue(std::string name, std::string* value) {
     return readSetting(*this, name, [&](CppSQLite3Query& q) {
-        std::string v;
-        if (!q.AtEnd()) {
-            const char* t = q.ValueByName("text_value");
-            v = t ? t : "";
-        }
-        *value = v;
+        const char* t = q.ValueByName("text_value");
+        *value = t ? t : "";
     });
 }

@@ -1,0 +1,170 @@
+// Learner tables of a document: one table per learner, rows ( id, comp_name,
+// value ) in the order the forms hand them over.
+#include "document/DocumentInternal.h"
+#include "platform/core/Progress.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace {
+
+std::string missingFile(const std::string& path) {
+    return textcodec::ansi("Plik nie istnieje: \n") + textcodec::pathText(path);
+}
+
+// Writes a learner's table in one transaction: the drops, the creation and
+// every insert commit together or not at all, so a failure never leaves a
+// learner without rows. When replace is false an existing table is refused.
+bool writeLearnerTable(classFunction& f, const std::string& path, const std::string& table,
+                       RecordList<structDataRow>* rows, bool replace, const std::string& previousTable,
+                       const std::string& tag) {
+    if (!filesys::fileExists(path)) {
+        docstore::setError(f, missingFile(path), tag, "");
+        return false;
+    }
+    CppSQLite3DB db;
+    try {
+        db.OpenFile(path);
+        if (!replace && db.HasTable(table)) {
+            db.CloseFile();
+            docstore::setError(f, textcodec::ansi("Tablica już istnieje: ") + table, tag, table);
+            return false;
+        }
+        db.ExecuteStatement("begin transaction;");
+        if (replace) {
+            // "if exists" also finds a name that differs only in letter case,
+            // which SQLite takes for the same table.
+            if (!previousTable.empty() && previousTable != table)
+                db.ExecuteStatement("drop table if exists " + sqltext::ident(previousTable));
+            db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
+        }
+        db.ExecuteStatement(docstore::createRowTable(table));
+        platform::Progress* progress = platform::waitProgress();
+        if (rows) {
+            for (const auto& row : *rows) {
+                std::string insert = docstore::insertRow(table, row->id, row->comp_name, row->value);
+                if (db.ExecuteStatement(insert) == 0) {
+                    docstore::abandon(db);
+                    // The statement holds learner values: shown to the user, never logged.
+                    docstore::setError(f, textcodec::ansi("Błąd dodania wpisu do bazy:\n") + insert, "", table);
+                    return false;
+                }
+                if (progress) progress->step();
+            }
+        }
+        db.ExecuteStatement("commit transaction;");
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db);
+        docstore::setError(f, std::string("SQLite exception: ") + CppSQLite3Exception::CodeName(e.Code()), tag,
+                           table);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool classFunction::bFunSaveCertData(std::string path, std::string table, RecordList<structDataRow>* rows) {
+    return writeLearnerTable(*this, path, table, rows, false, "", "bFunSaveCertData()");
+}
+
+bool classFunction::bFunReplaceCertData(std::string path, std::string table, RecordList<structDataRow>* rows,
+                                        std::string previousTable) {
+    return writeLearnerTable(*this, path, table, rows, true, previousTable, "bFunReplaceCertData()");
+}
+
+bool classFunction::bFunLoadCertData(std::string path, std::string table, RecordList<structDataRow>* out) {
+    const char* tag = "bFunLoadCertData";
+    if (!filesys::fileExists(path)) {
+        docstore::setError(*this, missingFile(path), tag, "");
+        return false;
+    }
+    CppSQLite3DB db;
+    CppSQLite3Query q;
+    try {
+        db.OpenFile(path);
+        if (!db.HasTable(table)) {
+            db.CloseFile();
+            docstore::setError(*this, textcodec::ansi("Tablica nie istnieje: \n") + table, tag, table);
+            return false;
+        }
+        q = db.RunQuery("select * from " + sqltext::ident(table));
+        while (!q.AtEnd()) {
+            auto row = std::make_unique<structDataRow>();
+            // A row that cannot be read whole fails the load: a blank learner
+            // shown in the forms would later be saved over the real rows.
+            if (!bFunGetValue(&q, "id", &row->id) || !bFunGetValue(&q, "comp_name", &row->comp_name) ||
+                !bFunGetValue(&q, "value", &row->value)) {
+                docstore::abandon(db, &q);
+                return false;
+            }
+            if (out) out->push_back(std::move(row));
+            q.Step();
+        }
+        q.Release();
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db, &q);
+        docstore::setError(*this, std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
+                           "bFunLoadCertData()", table);
+        return false;
+    }
+}
+
+bool classFunction::bFunDeleteTable(std::string path, std::string table) {
+    if (!filesys::fileExists(path)) {
+        docstore::setError(*this, missingFile(path), "bFunDeleteTable", "");
+        return false;
+    }
+    CppSQLite3DB db;
+    try {
+        db.OpenFile(path);
+        if (db.HasTable(table)) db.ExecuteStatement("drop table " + sqltext::ident(table));
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db);
+        docstore::setError(*this, std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
+                           "bFunDeleteTable()", table);
+        return false;
+    }
+}
+
+int classFunction::iFunCheckIsStudentExists(std::string path, std::string table, bool create) {
+    const char* tag = "iFunCheckIsStudentExists";
+    CppSQLite3DB db;
+    try {
+        if (!filesys::fileExists(path) && create && !path.empty()) {
+            // Opening a missing file leaves an empty database there.
+            db.OpenFile(path);
+            db.CloseFile();
+        }
+        if (!filesys::fileExists(path)) {
+            docstore::setError(*this, missingFile(path), tag, "");
+            return -1;
+        }
+        db.OpenFile(path);
+        bool found = db.HasTable(table);
+        db.CloseFile();
+        return found ? 1 : 0;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db);
+        docstore::setError(*this, std::string("SQLite exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
+                           tag, table);
+        return -1;
+    }
+}
+
+bool classFunction::bFunGetValue(CppSQLite3Query* query, std::string column, std::string* out) {
+    try {
+        if (!query) throw CppSQLite3Exception(CppSQLite3Exception::kLayerError, "Null query");
+        const char* text = query->ValueByName(column.c_str());
+        if (out) *out = text ? text : "";
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::setError(*this, std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
+                           "bFunGetValue", "");
+        return false;
+    }
+}

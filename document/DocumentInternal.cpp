@@ -1,0 +1,62 @@
+#include "document/DocumentInternal.h"
+
+#include <sqlite3.h>
+
+namespace docstore {
+
+std::string logTableName(const std::string& table) {
+    static const std::string kPrefix = "PESEL";
+    if (table.compare(0, kPrefix.size(), kPrefix) != 0) return table;
+    return kPrefix + std::string(table.size() - kPrefix.size(), '*');
+}
+
+void report(classFunction& f, const std::string& shown, const std::string& logged, const std::string& tag) {
+    if (!tag.empty()) f.vFunSetError(logged, tag);
+    f.ossError.str("");
+    f.ossError.clear();
+    f.ossError << shown;
+}
+
+void setError(classFunction& f, const std::string& text, const std::string& tag, const std::string& table) {
+    std::string logged = text;
+    std::string masked = logTableName(table);
+    if (!table.empty() && masked != table) f.vFunStrReplaceAll(logged, table, masked);
+    report(f, text, logged, tag);
+}
+
+void abandon(CppSQLite3DB& db, CppSQLite3Query* query) {
+    try {
+        if (query) query->Release();
+    } catch (...) {
+    }
+    try {
+        if (db.IsOpen() && !sqlite3_get_autocommit(db.Handle())) db.ExecuteStatement("rollback transaction;");
+    } catch (...) {
+    }
+    try {
+        db.CloseFile();
+    } catch (...) {
+    }
+}
+
+std::string createRowTable(const std::string& table) {
+    return "create table " + sqltext::ident(table) + "( id TEXT, comp_name TEXT, value TEXT )";
+}
+
+std::string insertRow(const std::string& table, const std::string& id, const std::string& compName,
+                      const std::string& value) {
+    std::string sql;
+    sql.reserve(64 + table.size() + id.size() + compName.size() + value.size());
+    sql += "insert into ";
+    sql += sqltext::ident(table);
+    sql += "( `id`, `comp_name`, `value` ) values( ";
+    sql += sqltext::literal(id);
+    sql += ", ";
+    sql += sqltext::literal(compName);
+    sql += ", ";
+    sql += sqltext::literal(value);
+    sql += " )";
+    return sql;
+}
+
+}  // namespace docstore

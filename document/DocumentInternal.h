@@ -1,0 +1,30 @@
+// Helpers shared by the document store's sources (not part of classFunction).
+#pragma once
+
+#include <string>
+
+#include "storage/classFunction.h"
+
+namespace docstore {
+
+// Learner tables are named after the PESEL number, which must not reach the
+// log: "PESEL" stays, every byte after it becomes '*'. Other names are kept.
+std::string logTableName(const std::string& table);
+
+// ossError := text; the log row under tag (none when tag is empty) gets the
+// same text with every occurrence of table shown as logTableName(table).
+void setError(classFunction& f, const std::string& text, const std::string& tag, const std::string& table);
+// ossError := shown; the log row under tag gets logged instead.
+void report(classFunction& f, const std::string& shown, const std::string& logged, const std::string& tag);
+
+// Rolls back an open transaction and closes the file, swallowing every
+// failure: used on the way out of an error handler.
+void abandon(CppSQLite3DB& db, CppSQLite3Query* query = nullptr);
+
+// "create table `name`( id TEXT, comp_name TEXT, value TEXT )"
+std::string createRowTable(const std::string& table);
+// "insert into `name`( `id`, `comp_name`, `value` ) values( '..', '..', '..' )"
+std::string insertRow(const std::string& table, const std::string& id, const std::string& compName,
+                      const std::string& value);
+
+}  // namespace docstore

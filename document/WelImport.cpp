@@ -1,0 +1,240 @@
+// Import of the older line-based "*.wel" documents into a working file: one
+// learner table per learner group, written as soon as the group is read.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include "document/DocumentInternal.h"
+#include "platform/core/Progress.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace {
+
+const char* const kImportTag = "bFunImportDataFromFile";
+const char* const kLearnerRowId = "DANE UCZNIA";
+
+bool contains(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
+
+// One line without its LF; a CR directly before the LF is not part of it, so
+// files written with CR LF read like their LF twins.
+bool readLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// Name of a field line, tag of a section line: between the first "<" and the
+// first ">" after it; before the first ">" when there is no "<"; else the line.
+std::string tagOf(const std::string& line) {
+    std::string::size_type lt = line.find('<');
+    if (lt != std::string::npos) {
+        std::string::size_type gt = line.find('>', lt + 1);
+        return line.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1);
+    }
+    std::string::size_type gt = line.find('>');
+    return gt == std::string::npos ? line : line.substr(0, gt);
+}
+
+// A line holding ">" is a field: the value is everything after the first ">".
+bool fieldLine(const std::string& line, std::string* name, std::string* value) {
+    std::string::size_type gt = line.find('>');
+    if (gt == std::string::npos) return false;
+    *value = line.substr(gt + 1);
+    *name = tagOf(line);
+    return true;
+}
+
+void startProgress(const std::string& label, int count) {
+    platform::Progress* progress = platform::importProgress();
+    if (!progress) return;
+    progress->setLabel(label);
+    progress->setPosition(0);
+    progress->setRange(0, count);
+}
+
+void stepProgress() {
+    if (platform::Progress* progress = platform::importProgress()) progress->step();
+}
+
+// The whole file, read before anything else is touched. False with errno set.
+bool readWhole(const std::string& path, std::string* data) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int code = errno;
+            ::close(fd);
+            errno = code;
+            return false;
+        }
+        data->append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Takes the list over: it is empty whenever a writer returns.
+struct ListRelease {
+    RecordList<structDataRow>* list;
+    ~ListRelease() { vFunClearList(list); }
+};
+
+}  // namespace
+
+bool classFunction::bFunImportDataFromFile(std::string target, std::string source) {
+    if (!filesys::fileExists(source)) {
+        docstore::setError(*this, textcodec::ansi("Plik źródłowy nie istnieje: \n") + textcodec::pathText(source),
+                           kImportTag, "");
+        return false;
+    }
+    // The source is read whole first: a source that cannot be read leaves the
+    // working file as it was.
+    std::string content;
+    if (target.empty() || !readWhole(source, &content)) {
+        docstore::setError(*this, textcodec::ansi("Błąd otwarcia pliku: \n") + textcodec::pathText(source),
+                           kImportTag, "");
+        return false;
+    }
+    if (filesys::fileExists(target) && ::unlink(target.c_str()) != 0) {
+        docstore::setError(*this, textcodec::ansi("Błąd kasowania pliku: \n") + textcodec::pathText(target),
+                           kImportTag, "");
+        return false;
+    }
+    std::istringstream in(std::move(content));
+    std::string line;
+    while (readLine(in, line)) {
+        if (contains(line, "<DANE WELMINEN DLA:") && !bFunImportStudentBlock(in, target)) return false;
+    }
+    return true;
+}
+
+bool classFunction::bFunImportStudentBlock(std::istream& in, std::string target) {
+    RecordList<structDataRow> rows;
+    std::string table;
+    std::string line;
+    bool inBlock = false;
+    while (readLine(in, line)) {
+        if (contains(line, "<DANE UCZNIA>")) {
+            inBlock = true;
+            break;
+        }
+        if (contains(line, "</DANE UCZNIA>")) break;
+    }
+    while (inBlock && readLine(in, line)) {
+        if (contains(line, "</DANE UCZNIA>")) break;
+        auto row = std::make_unique<structDataRow>();
+        if (!fieldLine(line, &row->comp_name, &row->value)) continue;
+        if (contains(row->comp_name, "PESEL_DATA_EDIT")) table = "PESEL" + row->value;
+        rows.push_back(std::move(row));
+    }
+    if (!bFunWriteStudentDataToDB(table, &rows, target)) return false;
+    return bFunImportCertSections(in, table, target);
+}
+
+bool classFunction::bFunImportCertSections(std::istream& in, std::string table, std::string target) {
+    RecordList<structDataRow> rows;
+    std::string previousMemo;
+    int counter = 0;
+    std::string line;
+    while (readLine(in, line) && !contains(line, "</KONIEC DANYCH WELMINEN>")) {
+        // Every other line here opens a section; its own line is not searched
+        // for the closing marker.
+        std::string tag = tagOf(line);
+        std::string closing = "</" + tag + ">";
+        while (readLine(in, line) && !contains(line, closing.c_str())) {
+            auto row = std::make_unique<structDataRow>();
+            if (!fieldLine(line, &row->comp_name, &row->value)) continue;
+            row->id = tag;
+            if (contains(row->comp_name, "_DATA_MEMO")) {
+                // The lines of one memo are numbered 01, 02, ... while the name repeats.
+                counter = row->comp_name == previousMemo ? counter + 1 : 1;
+                previousMemo = row->comp_name;
+                char number[16];
+                std::snprintf(number, sizeof number, "%02d", counter);
+                row->comp_name += number;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return bFunSqlImportWriteCertDataToDB(table, &rows, target);
+}
+
+bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<structDataRow>* rows, std::string target) {
+    const char* tag = "bFunWriteStudentDataToDB()";
+    ListRelease release{rows};
+    CppSQLite3DB db;
+    try {
+        db.OpenFile(target);
+        // Created on its own, before the rows: a second learner of the same
+        // name fails here.
+        db.ExecuteStatement(docstore::createRowTable(table));
+        const std::size_t count = rows ? rows->size() : 0;
+        startProgress(textcodec::ansi("importuje dane ucznia..."), int(count));
+        db.ExecuteStatement("begin transaction;");
+        for (std::size_t i = 0; i < count;) {
+            const structDataRow& first = *(*rows)[i];
+            std::string value = first.value;
+            std::size_t next = i + 1;
+            const bool memo = contains(first.comp_name, "_DATA_MEMO");
+            if (memo) {
+                // The lines of a memo come as records of one name: one row, LF-joined.
+                for (; next < count && (*rows)[next]->comp_name == first.comp_name; ++next)
+                    value += "\n" + (*rows)[next]->value;
+            }
+            std::string insert = docstore::insertRow(table, kLearnerRowId, first.comp_name, value);
+            if (db.ExecuteStatement(insert) == 0) {
+                std::string text = textcodec::ansi("Błąd wpisu do bazy: \n");
+                docstore::report(*this, text + insert,
+                                 text + "insert into " + sqltext::ident(docstore::logTableName(table)),
+                                 memo ? "bFunWriteStudentDataToDB" : tag);
+                db.ExecuteStatement("commit transaction;");
+                db.CloseFile();
+                return false;
+            }
+            stepProgress();
+            i = next;
+        }
+        db.ExecuteStatement("commit transaction;");
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db);
+        // SQLite's text may quote a learner value: shown, not logged.
+        std::string text = "SQLite exception: \n";
+        docstore::report(*this, text + e.Message(), text + CppSQLite3Exception::CodeName(e.Code()), tag);
+        return false;
+    }
+}
+
+bool classFunction::bFunSqlImportWriteCertDataToDB(std::string table, RecordList<structDataRow>* rows,
+                                                   std::string target) {
+    ListRelease release{rows};
+    const std::size_t count = rows ? rows->size() : 0;
+    startProgress(textcodec::ansi("importuje świadectwa dla ") + table, int(count));
+    CppSQLite3DB db;
+    try {
+        db.OpenFile(target);
+        db.ExecuteStatement("begin transaction;");
+        for (std::size_t i = 0; i < count; ++i) {
+            const structDataRow& row = *(*rows)[i];
+            db.ExecuteStatement(docstore::insertRow(table, row.id, row.comp_name, row.value));
+            stepProgress();
+        }
+        db.ExecuteStatement("commit transaction;");
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception& e) {
+        docstore::abandon(db);
+        docstore::setError(*this, std::string("SQLite exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
+                           "bFunSqlImportWriteCertDataToDB()", table);
+        return false;
+    }
+}

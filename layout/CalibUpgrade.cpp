@@ -1,0 +1,219 @@
+// Start-up upgrade: the calibration file shipped in the program folder is
+// merged into the user's copy entry by entry, by version. The whole run is one
+// transaction on the user's copy (merge, swap of the work tables and their
+// clean-up), so an interrupted or failing run leaves the user's tables as they
+// were and the next start begins again from a clean state.
+#include "layout/CalibSchema.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+#include "storage/classFunction.h"
+
+using calibschema::kColumns;
+
+namespace {
+
+// Drops the work tables ("Wel1_TMP" ... "Wel9_TMP") of the open file. Other
+// names read from the file are never put into a statement.
+void dropWorkTables(CppSQLite3DB& db) {
+    for (const std::string& name : calibschema::tableNames(db))
+        if (calibschema::isWorkTable(name)) db.ExecuteStatement("drop table " + sqltext::ident(name));
+}
+
+std::string insertStatement(const std::string& table, const structCalibData& rec) {
+    std::string columns, values;
+    for (const auto& col : kColumns) {
+        if (!columns.empty()) {
+            columns += ", ";
+            values += ", ";
+        }
+        columns += sqltext::ident(col.name);
+        values += sqltext::literal(col.text ? rec.*col.text : std::to_string(rec.*col.number));
+    }
+    return "insert into " + sqltext::ident(table) + "(" + columns + ") values(" + values + ")";
+}
+
+const char* const kCheckTag = "bFunCalibCheckChanges()";
+const char* const kCopyTag = "bFunSqlCopyRecords()";
+
+}  // namespace
+
+std::string classFunction::strFunSqlGetStringField(CppSQLite3Query* query, std::string column) {
+    if (!query) return "SQL_NO_VAL";
+    try {
+        return query->StringByName(column.c_str(), "");
+    } catch (CppSQLite3Exception&) {
+        return "SQL_NO_VAL";
+    }
+}
+
+int classFunction::iFunSqlGetIntField(CppSQLite3Query* query, std::string column) {
+    if (!query) return -1;
+    try {
+        return query->IntByName(column.c_str(), 0);
+    } catch (CppSQLite3Exception&) {
+        return -1;
+    }
+}
+
+bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* userDb, std::string table,
+                                       RecordList<structCalibDBUpdate>* updates) {
+    if (!calibschema::isCalibTable(table)) {
+        vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.\nNieznana tablica: ") + table,
+                     kCopyTag);
+        return false;
+    }
+    auto readRow = [this](CppSQLite3Query* q, structCalibData& rec) {
+        for (const auto& col : kColumns) {
+            if (col.text) rec.*col.text = strFunSqlGetStringField(q, col.name);
+            else rec.*col.number = iFunSqlGetIntField(q, col.name);
+        }
+    };
+    const std::string work = calibschema::workTableName(table);
+    int taken = 0;
+    bool created = false;
+    CppSQLite3Query program = programDb->RunQuery("select * from " + sqltext::ident(table));
+    while (!program.AtEnd()) {
+        structCalibData shipped;
+        readRow(&program, shipped);
+        if (!created) {
+            // A table the user's copy lacks comes with its first entry.
+            try {
+                userDb->ExecuteStatement(calibschema::createStatement(table));
+            } catch (CppSQLite3Exception& e) {
+                vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.\nTworzenie tablicy.\n") +
+                                 e.Message(),
+                             kCopyTag);
+                return false;
+            }
+            created = true;
+        }
+        structCalibData own;
+        bool found = false;
+        try {
+            CppSQLite3Query user = userDb->RunQuery("select * from " + sqltext::ident(table) +
+                                                    " where `name`=" + sqltext::literal(shipped.name));
+            if (!user.AtEnd()) {
+                readRow(&user, own);
+                found = true;
+            }
+        } catch (CppSQLite3Exception& e) {
+            vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania "
+                                         "z tablicy docelowej.\n") +
+                             e.Message(),
+                         kCopyTag);
+            return false;
+        }
+        bool takeShipped = !found || shipped.version > own.version;
+        if (takeShipped) ++taken;
+        userDb->ExecuteStatement(insertStatement(work, takeShipped ? shipped : own));
+        program.Step();
+    }
+    if (taken > 0) {
+        auto rec = std::make_unique<structCalibDBUpdate>();
+        rec->strTmpTableName = work;
+        rec->strTableName = table;
+        rec->bUpdate = true;
+        rec->iRecordsCount = taken;
+        updates->push_back(std::move(rec));
+    }
+    return true;
+}
+
+bool classFunction::bFunChangeCalibDBName(RecordList<structCalibDBUpdate>* updates, CppSQLite3DB* userDb) {
+    const char* tag = "bFunChangeCalibDBName()";
+    bool ok = true;
+    for (const auto& rec : *updates) {
+        if (!calibschema::isCalibTable(rec->strTableName) ||
+            rec->strTmpTableName != calibschema::workTableName(rec->strTableName)) {
+            vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.\nNieznana tablica: ") +
+                             rec->strTableName,
+                         tag);
+            ok = false;
+            break;
+        }
+        try {
+            if (!userDb) throw CppSQLite3Exception(CppSQLite3Exception::kLayerError, "Database not open");
+            userDb->ExecuteStatement("drop table " + sqltext::ident(rec->strTableName));
+            userDb->ExecuteStatement("ALTER TABLE " + sqltext::ident(rec->strTmpTableName) + " RENAME TO " +
+                                     sqltext::ident(rec->strTableName));
+        } catch (CppSQLite3Exception& e) {
+            // The caller's transaction is given up, so nothing after this record
+            // would stay either.
+            vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.\n") + e.Message(), tag);
+            ok = false;
+            break;
+        }
+    }
+    vFunClearList(updates);
+    return ok;
+}
+
+void classFunction::vFunDeleteAllTMPTables() {
+    const char* tag = "vFunDeleteAllTMPTables()";
+    std::string path = strFunGetCalibFilePath(false);
+    if (!filesys::fileExists(path)) {
+        vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia poprawności kalibracji, plik nie istnieje:\n") +
+                         textcodec::pathText(path),
+                     tag);
+        return;
+    }
+    std::string failure;
+    try {
+        CppSQLite3DB db;
+        db.OpenFile(path);
+        db.ExecuteStatement("begin transaction;");
+        dropWorkTables(db);
+        db.ExecuteStatement("commit transaction;");
+        db.CloseFile();
+    } catch (CppSQLite3Exception& e) {
+        failure = e.Message();
+    }
+    if (!failure.empty()) vFunSetError(failure, tag);
+}
+
+bool classFunction::bFunCalibCheckChanges() {
+    return bFunCalibCheckChanges(strFunGetCalibFilePath(true), strFunGetCalibFilePath(false));
+}
+
+bool classFunction::bFunCalibCheckChanges(std::string programPath, std::string userPath) {
+    for (const std::string* path : {&programPath, &userPath}) {
+        if (!filesys::fileExists(*path)) {
+            vFunSetError(
+                textcodec::ansi("Błąd podczas próby sprawdzenia poprawności kalibracji, plik nie istnieje:\n") +
+                    textcodec::pathText(*path),
+                kCheckTag);
+            return false;
+        }
+    }
+    RecordList<structCalibDBUpdate> updates;
+    std::string failure;
+    try {
+        CppSQLite3DB program;
+        CppSQLite3DB user;
+        program.OpenFile(programPath);
+        user.OpenFile(userPath);
+        program.ExecuteStatement("begin transaction;");
+        user.ExecuteStatement("begin transaction;");
+        // Work tables of an older, interrupted run are never reused.
+        dropWorkTables(user);
+        for (const std::string& table : calibschema::tableNames(program)) {
+            if (!calibschema::isCalibTable(table)) continue;
+            user.ExecuteStatement(calibschema::createStatement(calibschema::workTableName(table)));
+            // Returning with the transactions open rolls both back on close.
+            if (!bFunSqlCopyRecords(&program, &user, table, &updates)) return false;
+        }
+        if (!updates.empty() && !bFunChangeCalibDBName(&updates, &user)) return false;
+        dropWorkTables(user);
+        program.ExecuteStatement("commit transaction;");
+        user.ExecuteStatement("commit transaction;");
+        user.CloseFile();
+        program.CloseFile();
+    } catch (CppSQLite3Exception& e) {
+        failure = e.Message();
+    }
+    if (!failure.empty()) {
+        vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia zmian kalibracji\n") + failure, kCheckTag);
+        return false;
+    }
+    return true;
+}

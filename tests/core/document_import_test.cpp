@@ -1,0 +1,237 @@
+// Import of the older line-based "*.wel" documents.
+#include <gtest/gtest.h>
+
+#include "core/document_support.h"
+#include "storage/TextCodec.h"
+
+using namespace doctest;
+using testenv::A;
+
+namespace {
+
+// Two learners as the older program wrote them (UTF-8 here, 1250 on disk).
+const char* const kTwoLearners =
+    "Plik danych zaświadczeń\n"
+    "<DANE WELMINEN DLA: Kowalski Jan>\n"
+    "opis\n"
+    "<DANE UCZNIA>\n"
+    "<Imie_DATA_EDIT>Jan\n"
+    "<Nazwisko_DATA_EDIT>O'Kowalski\n"
+    "<PESEL_DATA_EDIT>80010112345\n"
+    "<Uwagi_DATA_MEMO>linia 1\n"
+    "<Uwagi_DATA_MEMO>linia 2 \n"
+    "<Uwagi_DATA_MEMO>\n"
+    "<Inne_DATA_MEMO>x\n"
+    "linia bez znacznika\n"
+    "</DANE UCZNIA>\n"
+    "<WELMINENIE 1>\n"
+    "<ZMIENNA_ImieNazwisko_STR1_DATA_EDIT>Jan Kowalski\n"
+    "<A_DATA_MEMO>a1\n"
+    "<A_DATA_MEMO>a2\n"
+    "bez pola\n"
+    "<B_DATA_MEMO>b1\n"
+    "</WELMINENIE 1>\n"
+    "<WELMINENIE 2>\n"
+    "<A_DATA_MEMO>a3\n"
+    "x>y<z>w\n"
+    "A>b>c\n"
+    "</WELMINENIE 2>\n"
+    "</KONIEC DANYCH WELMINEN>\n"
+    "śmieci między grupami\n"
+    "<DANE WELMINEN DLA: Żółkiewska Łucja>\n"
+    "<DANE UCZNIA>\n"
+    "<Imie_DATA_EDIT>Łucja\n"
+    "<Nazwisko_DATA_EDIT>Żółkiewska\n"
+    "<PESEL_DATA_EDIT>90020254321\n"
+    "</DANE UCZNIA>\n"
+    "<WELMINENIE 3>\n"
+    "<ZMIENNA_Pole_STR1_DATA_EDIT>ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ 'cytat'\n"
+    "</WELMINENIE 3>\n"
+    "</KONIEC DANYCH WELMINEN>\n";
+
+Rows firstLearner() {
+    return {{"DANE UCZNIA", "Imie_DATA_EDIT", "Jan"},
+            {"DANE UCZNIA", "Nazwisko_DATA_EDIT", "O'Kowalski"},
+            {"DANE UCZNIA", "PESEL_DATA_EDIT", "80010112345"},
+            {"DANE UCZNIA", "Uwagi_DATA_MEMO", "linia 1\nlinia 2 \n"},
+            {"DANE UCZNIA", "Inne_DATA_MEMO", "x"},
+            {"WELMINENIE 1", "ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Jan Kowalski"},
+            {"WELMINENIE 1", "A_DATA_MEMO01", "a1"},
+            {"WELMINENIE 1", "A_DATA_MEMO02", "a2"},
+            {"WELMINENIE 1", "B_DATA_MEMO01", "b1"},
+            {"WELMINENIE 2", "A_DATA_MEMO01", "a3"},
+            {"WELMINENIE 2", "z", "y<z>w"},
+            {"WELMINENIE 2", "A", "b>c"}};
+}
+
+Rows secondLearner() {
+    return {{"DANE UCZNIA", "Imie_DATA_EDIT", A("Łucja")},
+            {"DANE UCZNIA", "Nazwisko_DATA_EDIT", A("Żółkiewska")},
+            {"DANE UCZNIA", "PESEL_DATA_EDIT", "90020254321"},
+            {"WELMINENIE 3", "ZMIENNA_Pole_STR1_DATA_EDIT", A("ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ 'cytat'")}};
+}
+
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+class WelImport : public testenv::DataFolderTest {
+protected:
+    std::string target() { return dataDir() + "/data_tmp.sqtmp"; }
+    std::string source(const std::string& utf8Text, const std::string& name = "stary.wel") {
+        std::string path = home.path(name);
+        testenv::writeFile(path, A(utf8Text.c_str()));
+        return path;
+    }
+    // A working file that must survive a failed import.
+    std::string oldTarget() {
+        std::string path = target();
+        EXPECT_EQ(fn.iFunCheckIsStudentExists(path, "PESEL", true), 0);
+        auto rows = toList({{"DANE UCZNIA", "Nazwisko_DATA_EDIT", "Stary"}});
+        EXPECT_TRUE(fn.bFunSaveCertData(path, "PESEL1", &rows));
+        return path;
+    }
+    std::string error() { return fn.ossError.str(); }
+};
+
+TEST_F(WelImport, TwoLearnersBecomeTwoTablesWithProgress) {
+    oldTarget();
+    RecordingProgress bar(RecordingProgress::Import);
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(kTwoLearners))) << error();
+
+    EXPECT_EQ(fn.iFunCheckIsStudentExists(target(), "PESEL1", false), 0);  // the old content is replaced
+    EXPECT_EQ(storedRows(target(), "PESEL80010112345"), firstLearner());
+    EXPECT_EQ(storedRows(target(), "PESEL90020254321"), secondLearner());
+
+    RecordList<structStudentListItem> learners;
+    ASSERT_TRUE(fn.bFunGetStudentsList(target(), &learners));
+    ASSERT_EQ(learners.size(), 2u);
+    EXPECT_EQ(learners[0]->display, "O'Kowalski Jan");
+    EXPECT_EQ(learners[1]->display, A("Żółkiewska Łucja"));
+
+    EXPECT_EQ(bar.events, (std::vector<std::string>{
+                              "label importuje dane ucznia...", "range 0..7",
+                              "label " + A("importuje świadectwa dla ") + "PESEL80010112345", "range 0..7",
+                              "label importuje dane ucznia...", "range 0..3",
+                              "label " + A("importuje świadectwa dla ") + "PESEL90020254321", "range 0..1"}));
+    EXPECT_EQ(bar.pos, 1);
+    EXPECT_TRUE(logRows().empty());
+}
+
+TEST_F(WelImport, CrLfFileImportsTheSameRowsAsItsLfTwin) {
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(crlf(kTwoLearners), "crlf.wel"))) << error();
+    EXPECT_EQ(storedRows(target(), "PESEL80010112345"), firstLearner());
+    EXPECT_EQ(storedRows(target(), "PESEL90020254321"), secondLearner());
+}
+
+TEST_F(WelImport, SourceProblemsLeaveTheWorkingFile) {
+    std::string path = oldTarget();
+    std::string before = testenv::readFile(path);
+
+    std::string missing = home.path("brak.wel");
+    EXPECT_FALSE(fn.bFunImportDataFromFile(path, missing));
+    std::string message = A("Plik źródłowy nie istnieje: \n") + textcodec::pathText(missing);
+    EXPECT_EQ(error(), message);
+    EXPECT_EQ(logRows().back(), "bFunImportDataFromFile|" + message);
+    EXPECT_EQ(testenv::readFile(path), before);
+
+    // A file that exists but cannot be read (root reads any mode, so then a
+    // regular file whose reading fails).
+    std::string unreadable = source(kTwoLearners, "zablokowany.wel");
+    if (::geteuid() == 0) unreadable = "/proc/self/mem";
+    else ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
+    EXPECT_FALSE(fn.bFunImportDataFromFile(path, unreadable));
+    message = A("Błąd otwarcia pliku: \n") + textcodec::pathText(unreadable);
+    EXPECT_EQ(error(), message);
+    EXPECT_EQ(logRows().back(), "bFunImportDataFromFile|" + message);
+    EXPECT_EQ(testenv::readFile(path), before);
+
+    // A working file that cannot be deleted (an immutable file: root only).
+    if (::geteuid() == 0) {
+        ReadOnlyFile locked(path);
+        if (!locked.ok()) GTEST_SKIP() << "the file could not be made immutable";
+        EXPECT_FALSE(fn.bFunImportDataFromFile(path, source(kTwoLearners)));
+        message = A("Błąd kasowania pliku: \n") + textcodec::pathText(path);
+        EXPECT_EQ(error(), message);
+        EXPECT_EQ(logRows().back(), "bFunImportDataFromFile|" + message);
+    }
+    EXPECT_EQ(testenv::readFile(path), before);
+}
+
+TEST_F(WelImport, FileWithoutGroupsLeavesNoWorkingFile) {
+    for (const char* text : {"", "tylko tekst\n<DANE UCZNIA>\n<a>b\n"}) {
+        oldTarget();
+        EXPECT_TRUE(fn.bFunImportDataFromFile(target(), source(text)));
+        EXPECT_FALSE(testenv::exists(target()));
+    }
+}
+
+TEST_F(WelImport, SecondLearnerOfTheSameNameStopsTheImport) {
+    std::string text = std::string(kTwoLearners) + kTwoLearners;
+    EXPECT_FALSE(fn.bFunImportDataFromFile(target(), source(text)));
+    EXPECT_EQ(error().rfind("SQLite exception: \nSQLITE_ERROR[1]: ", 0), 0u) << error();
+    EXPECT_NE(error().find("already exists"), std::string::npos);
+    EXPECT_EQ(logRows().back(), "bFunWriteStudentDataToDB()|SQLite exception: \nSQLITE_ERROR");
+    EXPECT_EQ(storedRows(target(), "PESEL80010112345"), firstLearner());
+    EXPECT_EQ(storedRows(target(), "PESEL90020254321"), secondLearner());
+
+    // Learners without a PESEL field share the table with the empty name.
+    const char* noPesel =
+        "<DANE WELMINEN DLA: a>\n<DANE UCZNIA>\n<Imie_DATA_EDIT>A\n</DANE UCZNIA>\n</KONIEC DANYCH WELMINEN>\n"
+        "<DANE WELMINEN DLA: b>\n</DANE UCZNIA>\n";
+    EXPECT_FALSE(fn.bFunImportDataFromFile(target(), source(noPesel)));
+    EXPECT_EQ(storedRows(target(), ""), (Rows{{"DANE UCZNIA", "Imie_DATA_EDIT", "A"}}));
+    for (const auto& row : logRows()) EXPECT_EQ(row.find("80010112345"), std::string::npos) << row;
+}
+
+TEST_F(WelImport, OddMarkersAndNames) {
+    // A backquote in the PESEL value stays inside one identifier; a section
+    // never closed takes the following lines, later groups included; a group
+    // without its end marker still ends the import well.
+    const char* text =
+        "<DANE WELMINEN DLA: x>\n"
+        "<DANE UCZNIA>\n"
+        "<PESEL_DATA_EDIT>1`2\n"
+        "</DANE UCZNIA>\n"
+        "<S> otwarcie </S> nie zamyka\n"
+        "<P_DATA_EDIT>1\n"
+        "</S>\n"
+        "\n"
+        "<Q_DATA_EDIT>2\n"
+        "<DANE WELMINEN DLA: y>\n"
+        "<Imie_DATA_EDIT>3\n";
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(text))) << error();
+    EXPECT_EQ(storedRows(target(), "PESEL1`2"),
+              (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "1`2"},
+                    {"S", "P_DATA_EDIT", "1"},
+                    {"", "Q_DATA_EDIT", "2"},
+                    {"", "DANE WELMINEN DLA: y", ""},
+                    {"", "Imie_DATA_EDIT", "3"}}));
+}
+
+TEST_F(WelImport, WritersOnEmptyLists) {
+    std::string path = target();
+    RecordingProgress bar(RecordingProgress::Import);
+    RecordList<structDataRow> none;
+    ASSERT_TRUE(fn.bFunWriteStudentDataToDB("PESEL9", &none, path));
+    EXPECT_EQ(bar.max, 0);
+    EXPECT_EQ(fn.iFunCheckIsStudentExists(path, "PESEL9", false), 1);
+    ASSERT_TRUE(fn.bFunSqlImportWriteCertDataToDB("PESEL9", &none, path));
+
+    // The writers take the list over, whatever the result.
+    auto rows = toList({{"", "A_DATA_EDIT", "1"}});
+    EXPECT_FALSE(fn.bFunWriteStudentDataToDB("PESEL9", &rows, path));
+    EXPECT_TRUE(rows.empty());
+    auto certRows = toList({{"S", "A_DATA_EDIT", "1"}});
+    EXPECT_FALSE(fn.bFunSqlImportWriteCertDataToDB("PESEL404", &certRows, path));
+    EXPECT_EQ(error(), "SQLite exception: \nSQLITE_ERROR");
+    EXPECT_EQ(logRows().back(), "bFunSqlImportWriteCertDataToDB()|SQLite exception: \nSQLITE_ERROR");
+    EXPECT_TRUE(certRows.empty());
+}
+
+}  // namespace
