@@ -189,13 +189,10 @@ std::string quote(const std::string& s) {
 std::string lit(int v) { return quote(std::to_string(v)); }
 
 // Calibration entries of every printed control: the control's box over the
-// picture, scaled to the page, in the control's calibration font.
+// picture, scaled to the page, in the control's calibration font. The tables
+// themselves come from the shipped calibration schema.
 void writeCalibration(const forms::FormDef& def, std::ostream& out) {
     std::string table = "Wel" + std::to_string(def.number);
-    out << "create table if not exists " << table
-        << "( name  TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, font_name TEXT, font_size INTEGER, "
-           "font_align INTEGER, font_style_bold INTEGER, font_style_italic INTEGER, font_style_underline INTEGER, "
-           "font_style_strike INTEGER, version INTEGER );\n";
     for (std::size_t i = 0; i < def.controlCount; ++i) {
         const forms::ControlDef& c = def.controls[i];
         if (!std::strstr(c.name, "_DATA_")) continue;  // screen decoration only
@@ -203,7 +200,12 @@ void writeCalibration(const forms::FormDef& def, std::ostream& out) {
         double sy = double(kPageHeight) / def.pictureHeight[c.page - 1];
         int x1 = static_cast<int>(std::lround(c.x * sx));
         int y1 = static_cast<int>(std::lround(c.y * sy));
-        int x2 = std::min(kPageWidth, static_cast<int>(std::lround((c.x + c.w) * sx)));
+        int x2 = static_cast<int>(std::lround((c.x + c.w) * sx));
+        if (x2 > kPageWidth) {
+            // A fixed text at the right edge moves in whole; a field just ends there.
+            if (c.kind == forms::Kind::Label) x1 = std::max(0, x1 - (x2 - kPageWidth));
+            x2 = kPageWidth;
+        }
         int y2 = std::min(kPageHeight, static_cast<int>(std::lround((c.y + c.h) * sy)));
         out << "insert into " << table
             << "(name,x1,y1,x2,y2,font_name,font_size,font_align,font_style_bold,font_style_italic,"
