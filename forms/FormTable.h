@@ -42,6 +42,10 @@ struct FormDef {
     int pictureHeight[2];
     const ControlDef* controls;
     std::size_t controlCount;
+    // Base name of the page pictures ("wel1" -> obrazy/wel1_1.jpg ...); null: no picture.
+    const char* pictureBase = nullptr;
+    // Caption of each page's tab; null: "Strona 1", "Strona 2".
+    const char* pageCaption[2] = {nullptr, nullptr};
 };
 
 }  // namespace forms

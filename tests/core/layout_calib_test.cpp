@@ -7,7 +7,7 @@ using namespace layouttest;
 
 class CalibDataTest : public LayoutTest {
 protected:
-    void SetUp() override { installShippedCalibration(); }
+    void SetUp() override { installEmptyCalibration(); }
     RecordList<structCalibData> list;
 
     void keepOneRecord() {

@@ -18,6 +18,13 @@ using testenv::A;
 class LayoutTest : public testenv::DataFolderTest {
 protected:
     std::string userCalib() { return fn.strFunGetCalibFilePath(false); }
+
+    // The shipped calibration with its nine tables emptied: the shipped
+    // entries of the certificate forms stay out of the cases built here.
+    void installEmptyCalibration() {
+        installShippedCalibration();
+        for (int n = 1; n <= 9; ++n) sql(userCalib(), "delete from Wel" + std::to_string(n));
+    }
     std::string userSettings() { return fn.strFunGetSettingsFilePath(false); }
 
     // Runs SQL written in UTF-8 (stored as Windows-1250) on a file, making it.

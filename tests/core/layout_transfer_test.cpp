@@ -14,7 +14,7 @@ using platform::ScriptedDialogs;
 class CalibTransferTest : public LayoutTest {
 protected:
     void SetUp() override {
-        installShippedCalibration();
+        installEmptyCalibration();
         entry(userCalib(), "Wel1", "mine", 3, 33);
         original = testenv::readFile(userCalib());
     }

@@ -9,7 +9,7 @@ class CalibUpgradeTest : public LayoutTest {
 protected:
     std::string program;
     void SetUp() override {
-        installShippedCalibration();
+        installEmptyCalibration();
         program = home.path("program.sqset");
         for (int n = 1; n <= 9; ++n) createCalibTable(program, "Wel" + std::to_string(n));
     }

@@ -1,0 +1,281 @@
+#include "forms/TableForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "forms/FormBuilder.h"
+#include "forms/FormFonts.h"
+#include "forms/FormServices.h"
+#include "forms/JpegImage.h"
+#include "storage/classFunction.h"
+
+namespace forms {
+
+namespace {
+std::string pictureFolder;
+}
+
+std::string pictureDir() {
+    if (!pictureFolder.empty()) return pictureFolder;
+    return lib().strFunGetProgramDirPath() + "/obrazy";
+}
+
+void setPictureDir(const std::string& dir) { pictureFolder = dir; }
+
+// --- MemoEdit ------------------------------------------------------------------------------
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setFont(controlFont());
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // No scroll bars: a bar appearing would change the width the lines wrap at.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(2);
+}
+
+QString MemoEdit::value() const {
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void MemoEdit::setValue(const QString& crlfText) {
+    QString t = crlfText;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(t);
+}
+
+qreal MemoEdit::layoutWidth() const {
+    // The viewport is the widget less its frame; the document keeps its margin
+    // on both sides. Computed from the geometry, so it holds before any show.
+    int frame = frameWidth();
+    return qreal(width() - 2 * frame) - 2 * document()->documentMargin();
+}
+
+QStringList MemoEdit::shownLines() const {
+    QStringList lines;
+    const QString text = toPlainText();
+    if (text.isEmpty()) return lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const qreal width = layoutWidth();
+    for (const QString& block : text.split(QLatin1Char('\n'))) {
+        if (block.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(block, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList parts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            parts << block.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        // The blank at which a line wraps stays with the line it ends; as shown it is gone.
+        for (int i = 0; i + 1 < parts.size(); ++i)
+            while (parts[i].endsWith(QLatin1Char(' '))) parts[i].chop(1);
+        lines << parts;
+    }
+    return lines;
+}
+
+// --- TableForm -----------------------------------------------------------------------------
+
+TableForm::TableForm(QWidget* parent) : QDialog(parent) {
+    setFont(controlFont());
+    // Dialog border with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void TableForm::registerComponent(QWidget* w, const QString& name) {
+    w->setObjectName(name);
+    components_.push_back(w);
+    names_.push_back(name);
+    index_.insert(name.toLower(), w);
+}
+
+QWidget* TableForm::findComponent(const QString& name) const { return index_.value(name.toLower(), nullptr); }
+
+QString TableForm::controlText(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* m = qobject_cast<const MemoEdit*>(w)) return m->value();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    return QString();
+}
+
+void TableForm::setControlText(QWidget* w, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto* m = qobject_cast<MemoEdit*>(w)) {
+        m->setValue(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) {
+            c->setEditText(text);
+        } else {
+            // A list without typing only takes one of its items; other texts leave the choice.
+            int i = c->findText(text);
+            if (i >= 0) c->setCurrentIndex(i);
+        }
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    }
+}
+
+QString TableForm::text(const QString& name) const { return controlText(findComponent(name)); }
+
+void TableForm::setText(const QString& name, const QString& text) {
+    if (QWidget* w = findComponent(name)) setControlText(w, text);
+}
+
+QStringList TableForm::memoLines(const QString& name) const {
+    if (auto* m = qobject_cast<MemoEdit*>(findComponent(name))) return m->shownLines();
+    return {};
+}
+
+void TableForm::clearMatching(std::initializer_list<const char*> parts) {
+    for (int i = 0; i < componentCount(); ++i) {
+        const QString& name = names_[i];
+        for (const char* part : parts) {
+            if (!name.contains(QLatin1String(part))) continue;
+            QWidget* w = findComponent(name);
+            if (auto* m = qobject_cast<MemoEdit*>(w))
+                m->clear();
+            else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                if (c->isEditable()) c->setEditText(QString());
+            } else if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->clear();
+        }
+    }
+}
+
+namespace {
+const char* const kDataParts[3] = {"_DATA_EDIT", "_DATA_COMBOBOX", "_DATA_MEMO"};
+}
+
+void TableForm::collectRows(const std::string& rowId, RecordList<structDataRow>* rows) {
+    if (!rows) return;
+    classFunction& f = lib();
+    for (int i = 0; i < componentCount(); ++i) {
+        const QString& name = names_[i];
+        for (const char* part : kDataParts) {
+            if (!name.contains(QLatin1String(part))) continue;
+            QWidget* w = findComponent(name);
+            if (!w) continue;
+            auto row = std::make_unique<structDataRow>();
+            row->id = rowId;
+            row->comp_name = f.strFunWideToAnsi(name.toStdWString());
+            row->value = f.strFunWideToAnsi(controlText(w).toStdWString());
+            rows->push_back(std::move(row));
+        }
+    }
+}
+
+void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRow>* rows) {
+    if (!rows) return;
+    classFunction& f = lib();
+    for (const auto& row : *rows) {
+        if (!row || row->id != rowId) continue;
+        for (const char* part : kDataParts) {
+            if (row->comp_name.find(part) == std::string::npos) continue;
+            QString name = QString::fromStdWString(f.wstrFunAnsiToWide(row->comp_name));
+            if (QWidget* w = findComponent(name)) vFunSetLoadedValue(w, name, row->value);
+        }
+    }
+}
+
+void TableForm::vFunSetLoadedValue(QWidget* w, const QString&, const std::string& value) {
+    setControlText(w, QString::fromStdWString(lib().wstrFunAnsiToWide(value)));
+}
+
+QWidget* TableForm::buildControl(const ControlDef& c, QWidget* parent) {
+    const QString name = QString::fromLatin1(c.name);
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* l = new QLabel(text, parent);
+        l->setFont(labelFont(c.fontSize, c.bold));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        Qt::Alignment h = c.align == Align::Center ? Qt::AlignHCenter
+                          : c.align == Align::Right ? Qt::AlignRight
+                                                    : Qt::AlignLeft;
+        l->setAlignment(h | Qt::AlignVCenter);
+        l->setGeometry(c.x, c.y, std::max(c.w, l->sizeHint().width()), c.h);
+        w = l;
+        break;
+    }
+    case Kind::Edit: {
+        auto* e = new QLineEdit(text, parent);
+        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        e->setReadOnly(c.readOnly);
+        e->setGeometry(c.x, c.y, c.w, c.h);
+        e->setCursorPosition(0);
+        w = e;
+        break;
+    }
+    case Kind::ComboBox: {
+        auto* cb = new QComboBox(parent);
+        cb->setEditable(!c.readOnly);
+        if (c.items) cb->addItems(QString::fromUtf8(c.items).split(QLatin1Char('\n')));
+        cb->setCurrentIndex(-1);
+        if (cb->isEditable()) cb->setEditText(text);
+        cb->setGeometry(c.x, c.y, c.w, c.h);
+        w = cb;
+        break;
+    }
+    case Kind::Memo: {
+        auto* m = new MemoEdit(parent);
+        m->setValue(text);
+        m->setReadOnly(c.readOnly);
+        m->setGeometry(c.x, c.y, c.w, c.h);
+        w = m;
+        break;
+    }
+    }
+    w->setEnabled(c.enabled);
+    registerComponent(w, name);
+    return w;
+}
+
+QScrollArea* TableForm::buildPage(const FormDef& def, int page, const QString& scrollName, const QString& imageName,
+                                  QLabel** imageOut) {
+    const int pw = def.pictureWidth[page - 1], ph = def.pictureHeight[page - 1];
+    auto* scroll = new QScrollArea;
+    registerComponent(scroll, scrollName);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* sheet = new QWidget;
+    sheet->setFixedSize(pw, ph);
+    auto* image = new QLabel(sheet);
+    if (!imageName.isEmpty()) registerComponent(image, imageName);
+    image->setGeometry(0, 0, pw, ph);
+    QImage picture;
+    if (def.pictureBase)
+        picture = loadJpeg(pictureDir() + "/" + def.pictureBase + "_" + std::to_string(page) + ".jpg");
+    if (picture.isNull()) {
+        // No picture: a white sheet, the labels build the blank.
+        picture = QImage(pw, ph, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+    } else if (picture.size() != QSize(pw, ph)) {
+        picture = picture.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image->setPixmap(QPixmap::fromImage(picture));
+    for (std::size_t i = 0; i < def.controlCount; ++i)
+        if (def.controls[i].page == page) buildControl(def.controls[i], sheet);
+    scroll->setWidget(sheet);
+    if (imageOut) *imageOut = image;
+    return scroll;
+}
+
+}  // namespace forms

@@ -1,0 +1,95 @@
+// What every form with data controls shares: an ordered registry of its
+// components (the order of collection and of files), a case-insensitive name
+// index, text access by kind, memos that report the lines they show, and the
+// building of a page (picture plus controls) from a form table.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <string>
+
+#include "document/DocumentTypes.h"
+#include "forms/FormFonts.h"
+#include "forms/FormTable.h"
+#include "storage/RecordList.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace forms {
+
+// Folder of the page pictures (program folder + "/obrazy" unless set).
+std::string pictureDir();
+void setPictureDir(const std::string& dir);
+
+// A multi-line field. Its value is its lines joined by CR LF; long lines wrap
+// at the memo's width, and shownLines() gives the lines as the memo shows
+// them, wrapped lines counted, also when the memo was never shown.
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoEdit(QWidget* parent = nullptr);
+    QString value() const;
+    void setValue(const QString& crlfText);
+    QStringList shownLines() const;
+    // Width the text is laid out in, in pixels.
+    qreal layoutWidth() const;
+};
+
+class TableForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TableForm(QWidget* parent = nullptr);
+
+    // --- registry, in declared order ---
+    int componentCount() const { return static_cast<int>(components_.size()); }
+    QWidget* component(int index) const { return components_.value(index); }
+    QString componentName(int index) const { return names_.value(index); }
+    // Case-insensitive lookup; null when the form has no such component.
+    QWidget* findComponent(const QString& name) const;
+    // The name in the program's narrow text (control names are ASCII).
+    QWidget* findComponent(const std::string& name) const { return findComponent(QString::fromLatin1(name.c_str())); }
+
+    // --- texts: a label's caption, an edit's or combo box's text, a memo's value ---
+    static QString controlText(const QWidget* w);
+    static void setControlText(QWidget* w, const QString& text);
+    QString text(const QString& name) const;
+    void setText(const QString& name, const QString& text);
+    // The lines a memo shows (empty for other controls and unknown names).
+    QStringList memoLines(const QString& name) const;
+
+protected:
+    void registerComponent(QWidget* w, const QString& name);
+
+    // Empties the controls whose names contain one of the texts: edits and combo
+    // boxes get an empty text, memos lose all lines. Each text is tested on its own.
+    void clearMatching(std::initializer_list<const char*> parts);
+    // One row per data control, in component order: the name is tested for
+    // "_DATA_EDIT", "_DATA_COMBOBOX" and "_DATA_MEMO" independently.
+    void collectRows(const std::string& rowId, RecordList<structDataRow>* rows);
+    // Sets the controls named by the rows of this id (byte for byte); rows of
+    // other ids, without a data part or naming no control are skipped; later rows win.
+    void loadRows(const std::string& rowId, const RecordList<structDataRow>* rows);
+    // How loadRows puts a value into a control; the learner form overrides it.
+    virtual void vFunSetLoadedValue(QWidget* w, const QString& name, const std::string& value);
+
+    // Builds one page of a table into a scroll area: the picture (or a white
+    // sheet) at the top, every control of that page over it, registered in
+    // table order. The scroll area and the picture (unless imageName is empty)
+    // are registered first.
+    QScrollArea* buildPage(const FormDef& def, int page, const QString& scrollName, const QString& imageName,
+                           QLabel** image = nullptr);
+    // A control made from one table row, registered.
+    QWidget* buildControl(const ControlDef& c, QWidget* parent);
+
+    QVector<QWidget*> components_;
+    QStringList names_;
+    QHash<QString, QWidget*> index_;
+};
+
+}  // namespace forms

@@ -1,0 +1,23 @@
+// Certificate form 1: a two-page certificate of a completed form of continuing
+// education; page 2 lists up to 25 classes with their hours.
+#pragma once
+
+#include "forms/WelBase.h"
+
+class TFWel1 : public forms::TFWelBase {
+    Q_OBJECT
+public:
+    explicit TFWel1(QWidget* parent = nullptr);
+
+    // Sample texts in every field but the legal lines, for the calibration
+    // editor's preview; nothing is cleared first or restored afterwards.
+    void vFunFillSampleData();
+
+    const std::vector<forms::TemplateCopy>& templateCopies() const override;
+
+protected:
+    void vFunCopyLearnerData() override;  // name, birth data, sex endings
+    void vFunFixUps() override;           // the legal lines, each only when empty
+};
+
+extern TFWel1* FWel1;

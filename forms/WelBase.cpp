@@ -1,0 +1,156 @@
+#include "forms/WelBase.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "forms/DaneSzkoly.h"
+#include "forms/DaneUczniaUnit.h"
+#include "forms/FormServices.h"
+#include "platform/core/Dialogs.h"
+#include "storage/TextCodec.h"
+#include "storage/classFunction.h"
+
+namespace forms {
+
+TFWelBase::TFWelBase(const FormDef& def, bool templateButton, QWidget* parent)
+    : TableForm(parent), def_(def), rowId_(def.rowId) {
+    setWindowTitle(QString::fromUtf8(def.caption));
+
+    Panel1 = new QWidget;
+    Panel1->setFixedHeight(41);
+    registerComponent(Panel1, QStringLiteral("Panel1"));
+    OKButton = new QPushButton(QStringLiteral("OK"), Panel1);
+    registerComponent(OKButton, QStringLiteral("OKButton"));
+    OKButton->setGeometry(520, 8, 75, 25);
+    CancelButton = new QPushButton(QStringLiteral("Anuluj"), Panel1);
+    registerComponent(CancelButton, QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(624, 8, 75, 25);
+    OKButton->setAutoDefault(false);
+    CancelButton->setAutoDefault(false);
+    if (templateButton) {
+        WczytajSzablonDanychSzkolyButton = new QPushButton(QString::fromUtf8("Załaduj szablon danych szkoły"), Panel1);
+        registerComponent(WczytajSzablonDanychSzkolyButton, QStringLiteral("WczytajSzablonDanychSzkolyButton"));
+        WczytajSzablonDanychSzkolyButton->setGeometry(29, 6, 185, 29);
+        WczytajSzablonDanychSzkolyButton->setAutoDefault(false);
+        connect(WczytajSzablonDanychSzkolyButton, &QPushButton::clicked, this,
+                [this] { WczytajSzablonDanychSzkolyButtonClick(); });
+    }
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+
+    PageControl1 = new QTabWidget;
+    registerComponent(PageControl1, QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    registerComponent(TabSheet1, QStringLiteral("TabSheet1"));
+    ScrollBox1 = buildPage(def, 1, QStringLiteral("ScrollBox1"), QStringLiteral("ImageSide1"), &ImageSide1);
+    auto* l1 = new QVBoxLayout(TabSheet1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(ScrollBox1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Strona 1"));
+    if (def.pageCount > 1) {
+        TabSheet2 = new QWidget;
+        registerComponent(TabSheet2, QStringLiteral("TabSheet2"));
+        ScrollBox2 = buildPage(def, 2, QStringLiteral("ScrollBox2"), QStringLiteral("Image1"), &Image1);
+        auto* l2 = new QVBoxLayout(TabSheet2);
+        l2->setContentsMargins(0, 0, 0, 0);
+        l2->addWidget(ScrollBox2);
+        PageControl1->addTab(TabSheet2, QStringLiteral("Strona 2"));
+    }
+    for (QScrollArea* s : {ScrollBox1, ScrollBox2})
+        if (s) s->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(Panel1);
+    resize(def.clientWidth, 732);
+}
+
+const std::vector<TemplateCopy>& TFWelBase::templateCopies() const {
+    static const std::vector<TemplateCopy> none;
+    return none;
+}
+
+void TFWelBase::vFunClearForm() {
+    clearMatching({"_STR1_DATA_EDIT", "_STR2_DATA_EDIT", "_STR1_DATA_COMBOBOX", "_STR2_DATA_COMBOBOX",
+                   "_STR1_DATA_MEMO", "_STR2_DATA_MEMO"});
+}
+
+bool TFWelBase::bFunFormToList(RecordList<structDataRow>* rows) {
+    collectRows(rowId_, rows);
+    return true;
+}
+
+void TFWelBase::vFunListToForm(RecordList<structDataRow>* rows) {
+    vFunClearForm();
+    loadRows(rowId_, rows);
+    vFunCopyLearnerData();
+    vFunFixUps();
+}
+
+void TFWelBase::FormShow() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) resize(width(), s->geometry().height() - 50);
+}
+
+void TFWelBase::FormMouseWheel(int wheelDelta) {
+    for (QScrollArea* s : {ScrollBox1, ScrollBox2})
+        if (s) s->verticalScrollBar()->setValue(s->verticalScrollBar()->value() - wheelDelta);
+}
+
+void TFWelBase::OKButtonClick() {
+    // The learner's table is named after the number: refuse one that holds
+    // anything but Latin letters and digits (a number loaded from a file).
+    if (FDaneUcznia &&
+        !TFDaneUcznia::bFunPeselTextAllowed(lib().strFunWideToAnsi(FDaneUcznia->NumerPesel_DATA_EDIT->text().toStdWString()))) {
+        platform::showWarning(textcodec::utf8ToWide("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki"),
+                              textcodec::utf8ToWide("Brak danych"));
+        return;
+    }
+    if (saveStudentData && saveStudentData()) accept();
+}
+
+void TFWelBase::CancelButtonClick() { reject(); }
+
+void TFWelBase::WczytajSzablonDanychSzkolyButtonClick() {
+    TFDaneSzkoly* t = FDaneSzkoly;
+    if (!t) return;
+    t->vFunClearForm();
+    t->vFunLoadTemplate();
+    for (const TemplateCopy& c : templateCopies()) set(c.to, t->text(QString::fromLatin1(c.from)));
+}
+
+QString TFWelBase::learnerText(const char* name) {
+    return FDaneUcznia ? FDaneUcznia->text(QString::fromLatin1(name)) : QString();
+}
+
+QString TFWelBase::joinAnsi(const QString& a, const char* sep, const QString& b) {
+    classFunction& f = lib();
+    std::string joined = f.strFunWideToAnsi(a.toStdWString()) + sep + f.strFunWideToAnsi(b.toStdWString());
+    return QString::fromStdWString(f.wstrFunAnsiToWide(joined));
+}
+
+void TFWelBase::showEvent(QShowEvent* e) {
+    FormShow();
+    TableForm::showEvent(e);
+}
+
+bool TFWelBase::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel) {
+        // Both pages move together, whichever tab is shown.
+        FormMouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
+    return TableForm::eventFilter(watched, e);
+}
+
+}  // namespace forms

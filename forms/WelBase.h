@@ -1,0 +1,89 @@
+// The family of certificate editor forms (TFWel1 .. TFWel9). Each member is
+// built from its form table: the buttons strip, one tab per page of the blank
+// with the page picture in a scroll box and every control over it, in
+// declared order. The members add their learner copies, fix-ups and template
+// copy list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/TableForm.h"
+
+class QPushButton;
+class QTabWidget;
+class QScrollArea;
+class QLabel;
+
+namespace forms {
+
+// One copy of the template button: the template form's control -> this form's control.
+struct TemplateCopy {
+    const char* from;
+    const char* to;
+};
+
+class TFWelBase : public TableForm {
+    Q_OBJECT
+public:
+    // templateButton: the form has the button "Załaduj szablon danych szkoły".
+    TFWelBase(const FormDef& def, bool templateButton, QWidget* parent = nullptr);
+
+    const FormDef& formDef() const { return def_; }
+    const std::string& rowId() const { return rowId_; }
+
+    // Empties every edit, combo box and memo of both pages (labels untouched).
+    void vFunClearForm();
+    // Appends one row per data control, in component order, with the form's
+    // row id; the list is not emptied first. Always true.
+    bool bFunFormToList(RecordList<structDataRow>* rows);
+    // Clear, rows of this form's id by control name (later rows win), the
+    // learner copies, the fix-ups.
+    void vFunListToForm(RecordList<structDataRow>* rows);
+
+    // Event handlers, callable directly.
+    void FormShow();                      // height := screen height - 50
+    void FormMouseWheel(int wheelDelta);  // every page moves by -delta
+    void OKButtonClick();                 // saves the learner; closes on success
+    void CancelButtonClick();             // closes; nothing is reverted
+    void WczytajSzablonDanychSzkolyButtonClick();
+
+    // The copy list of the template button (empty: the form has none).
+    virtual const std::vector<TemplateCopy>& templateCopies() const;
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* WczytajSzablonDanychSzkolyButton = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* ImageSide1 = nullptr;
+    QWidget* TabSheet2 = nullptr;  // two-page forms only
+    QScrollArea* ScrollBox2 = nullptr;
+    QLabel* Image1 = nullptr;
+
+protected:
+    // Step 3 of loading: the learner's data from the learner form.
+    virtual void vFunCopyLearnerData() {}
+    // Step 4 of loading.
+    virtual void vFunFixUps() {}
+
+    // Text of a control of the learner form (FDaneUcznia); empty without it.
+    static QString learnerText(const char* name);
+    // a + sep + b made in the program's code page and widened back (the
+    // separator is there also when a part is empty).
+    static QString joinAnsi(const QString& a, const char* sep, const QString& b);
+    // The text of a control of this form, by name.
+    void set(const char* name, const QString& text) { setText(QString::fromLatin1(name), text); }
+    QString get(const char* name) const { return text(QString::fromLatin1(name)); }
+
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    const FormDef& def_;
+    std::string rowId_;
+};
+
+}  // namespace forms
