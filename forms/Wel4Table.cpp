@@ -72,7 +72,7 @@ const ControlDef kControls[] = {
 const FormDef& wel4Def() {
     static const FormDef def = {4, "TFWel4", "Zaświadczenie 4", "WELMINENIE 4", 867, 1,
                                 {717, 0}, {1052, 0},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel4"};
     return def;
 }
 

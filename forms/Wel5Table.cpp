@@ -74,7 +74,7 @@ const ControlDef kControls[] = {
 const FormDef& wel5Def() {
     static const FormDef def = {5, "TFWel5", "Zaświadczenie 5", "WELMINENIE 5", 871, 1,
                                 {717, 0}, {1052, 0},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel5"};
     return def;
 }
 

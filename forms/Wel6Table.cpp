@@ -64,7 +64,7 @@ const ControlDef kControls[] = {
 const FormDef& wel6Def() {
     static const FormDef def = {6, "TFWel6", "Zaświadczenie 6", "WELMINENIE 1", 871, 1,
                                 {717, 0}, {1052, 0},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel6"};
     return def;
 }
 

@@ -109,7 +109,7 @@ const ControlDef kControls[] = {
 const FormDef& wel7Def() {
     static const FormDef def = {7, "TFWel7", "Zaświadczenie 7", "WELMINENIE 7", 829, 2,
                                 {800, 800}, {1000, 1000},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel7"};
     return def;
 }
 

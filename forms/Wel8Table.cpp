@@ -41,7 +41,7 @@ const ControlDef kControls[] = {
 const FormDef& wel8Def() {
     static const FormDef def = {8, "TFWel8", "Zaświadczenie 8", "WELMINENIE 8", 802, 1,
                                 {800, 0}, {1000, 0},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel8"};
     return def;
 }
 

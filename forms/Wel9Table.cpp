@@ -52,7 +52,7 @@ const ControlDef kControls[] = {
 const FormDef& wel9Def() {
     static const FormDef def = {9, "TFWel9", "Zaświadczenie 9", "WELMINENIE 9", 829, 1,
                                 {800, 0}, {1000, 0},
-                                kControls, sizeof(kControls) / sizeof(kControls[0])};
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel9"};
     return def;
 }
 
