@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -162,6 +164,25 @@ TEST_F(Forms49FrameTest, TabGoesDownThePageOnFormsEightAndNine) {
             EXPECT_EQ(a->nextInFocusChain(), b) << (*t.order)[i];
         }
     }
+}
+
+TEST_F(Forms49FrameTest, AWheelTurnOverPageOneMovesBothPagesOfFormSeven) {
+    w7->show();
+    ASSERT_EQ(w7->PageControl1->currentIndex(), 0);
+    auto turn = [this](int delta) {
+        QWidget* viewport = w7->ScrollBox1->viewport();
+        QPointF at(10, 10);
+        QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    };
+    turn(-120);  // one notch towards the user
+    EXPECT_EQ(w7->ScrollBox1->verticalScrollBar()->value(), 120);
+    EXPECT_EQ(w7->ScrollBox2->verticalScrollBar()->value(), 120);  // the hidden page too
+    turn(360);
+    EXPECT_EQ(w7->ScrollBox1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(w7->ScrollBox2->verticalScrollBar()->value(), 0);
+    w7->hide();
 }
 
 TEST_F(Forms49FrameTest, ShippedBlanksAreJpegPicturesOfTheirSizes) {
