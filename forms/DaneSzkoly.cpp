@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "forms/DocAccess.h"
 #include "forms/FormServices.h"
 #include "forms/FormTables.h"
 #include "platform/core/Dialogs.h"
@@ -119,8 +118,8 @@ void TFDaneSzkoly::vFunLoadTemplate() {
     classFunction& f = forms::lib();
     RecordList<structDataRow> rows;
     try {
-        const std::string path = forms::doc::templateFilePath();
-        if (!forms::doc::templateRead(path, kTable, &rows)) return showStoreError("Błąd podczas odczytu danych.\n\n");
+        const std::string path = f.strFunGetTemplateFilePath();
+        if (!f.bFunSqlTemplateReadData(path, kTable, &rows)) return showStoreError("Błąd podczas odczytu danych.\n\n");
     } catch (CppSQLite3Exception& e) {
         // The templates file could not even be made.
         f.vFunSetError("SqlException\n" + std::string(CppSQLite3Exception::CodeName(e.Code())), "vFunLoadTemplate()");
@@ -148,7 +147,7 @@ void TFDaneSzkoly::vFunSaveTemplate() {
     }
     bool ok = false;
     try {
-        ok = forms::doc::templateWrite(forms::doc::templateFilePath(), kTable, &rows);
+        ok = f.bFunSqlTemplateWriteData(f.strFunGetTemplateFilePath(), kTable, &rows);
     } catch (CppSQLite3Exception& e) {
         f.vFunSetError("SqlException\n" + std::string(CppSQLite3Exception::CodeName(e.Code())), "vFunSaveTemplate()");
     }

@@ -136,6 +136,7 @@ FormBuilder tab8() {
     b.label(nextLabel(b), 208, 200, "ZAŚWIADCZENIE", 20, 300, Align::Center, true);
     row(b, "uczestniczył/a w", 40, 330, "UczestniczylW", 160, 520);
     row(b, "w wymiarze", 40, 366, "WWymiarze", 130, 120);
+    b.label(nextLabel(b), 256, 370, "godzin");
     row(b, "(miejscowość, data)", 40, 760, "MiejscowoscData", 200, 300);
     row(b, "(miejsce pracy)", 40, 402, "MiejscePracy", 160, 520);
     row(b, "(data szkolenia)", 40, 438, "DataSzkolenia", 160, 200);

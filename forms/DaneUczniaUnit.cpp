@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/DocAccess.h"
 #include "forms/FormServices.h"
 #include "platform/core/Dialogs.h"
 #include "storage/TextCodec.h"
@@ -164,10 +163,10 @@ void setItems(QComboBox* box, const std::vector<std::string>& names) {
 
 void TFDaneUcznia::FormShow() {
     std::vector<std::string> names;
-    if (!forms::doc::loadCityList(&names)) showStoreError("Błąd podczas próby wczytania listy miast.\n");
+    if (!forms::lib().bFunStudentDataLoadCityList(&names)) showStoreError("Błąd podczas próby wczytania listy miast.\n");
     setItems(UrodzonyMiasto_DATA_COMBOBOX, names);
     names.clear();
-    if (!forms::doc::loadProvinceList(&names)) showStoreError("Błąd podczas próby wczytania listy województw.\n");
+    if (!forms::lib().bFunStudentDataLoadProvinceList(&names)) showStoreError("Błąd podczas próby wczytania listy województw.\n");
     setItems(UrodzonyWoj_DATA_COMBOBOX, names);
 }
 
@@ -190,8 +189,8 @@ bool TFDaneUcznia::bFunSave() { return forms::saveStudentData && forms::saveStud
 
 void TFDaneUcznia::OKButtonClick() {
     // Town and province are remembered before any check, whatever follows.
-    forms::doc::addCity(narrow(UrodzonyMiasto_DATA_COMBOBOX->currentText()));
-    forms::doc::addProvince(narrow(UrodzonyWoj_DATA_COMBOBOX->currentText()));
+    forms::lib().bFunStudentDataAddCity(narrow(UrodzonyMiasto_DATA_COMBOBOX->currentText()));
+    forms::lib().bFunStudentDataAddProvince(narrow(UrodzonyWoj_DATA_COMBOBOX->currentText()));
 
     if (Nazwisko_DATA_EDIT->text().isEmpty()) return warnMissing("Nazwisko ucznia jest wymagane", Nazwisko_DATA_EDIT);
     if (Imie_DATA_EDIT->text().isEmpty()) return warnMissing("Imię ucznia jest wymagane", Imie_DATA_EDIT);
@@ -218,17 +217,17 @@ void TFDaneUcznia::OKButtonClick() {
     if (bEditMode) {
         if (table != strEditedTable) {
             // The number now names another learner's table: ask before replacing it.
-            int found = forms::doc::checkStudentExists(path, table, false);
+            int found = f.iFunCheckIsStudentExists(path, table, false);
             if (found < 0) return showStoreError("Błąd zapisu danych.\n\n");
             if (found == 1 && !askOverwrite()) return;
         }
-        if (!forms::doc::deleteTable(path, strEditedTable))
+        if (!f.bFunDeleteTable(path, strEditedTable))
             return showStoreError("Błąd podczas próby zapisu danych do pliku, zmiany nie zostały zapisane.\n\n");
         if (bFunSave()) accept();
         return;
     }
 
-    int found = forms::doc::checkStudentExists(path, table, true);
+    int found = f.iFunCheckIsStudentExists(path, table, true);
     if (found < 0) return showStoreError("Błąd zapisu danych.\n\n");
     if (found == 1 && !askOverwrite()) return;
     if (bFunSave()) accept();

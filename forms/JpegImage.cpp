@@ -19,6 +19,9 @@ void onError(j_common_ptr info) {
     std::longjmp(e->jump, 1);
 }
 
+// A damaged picture is shown as far as it decodes, without console noise.
+void onMessage(j_common_ptr) {}
+
 }  // namespace
 
 QImage loadJpeg(const std::string& path) {
@@ -28,6 +31,7 @@ QImage loadJpeg(const std::string& path) {
     ErrorJump err;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = onError;
+    err.mgr.output_message = onMessage;
     // Everything the jump may skip lives outside this block.
     QImage image;
     if (setjmp(err.jump)) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVariant>
 
 #include "forms/FormBuilder.h"
 #include "forms/FormFonts.h"
@@ -115,6 +116,13 @@ QString TableForm::controlText(const QWidget* w) {
 
 void TableForm::setControlText(QWidget* w, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // The length limit is for typing only: a longer stored text is kept whole.
+        QVariant design = e->property("designMaxLength");
+        if (!design.isValid()) {
+            design = e->maxLength();
+            e->setProperty("designMaxLength", design);
+        }
+        e->setMaxLength(std::max(design.toInt(), int(text.size())));
         e->setText(text);
         e->setCursorPosition(0);
     } else if (auto* m = qobject_cast<MemoEdit*>(w)) {
@@ -153,8 +161,8 @@ void TableForm::clearMatching(std::initializer_list<const char*> parts) {
                 m->clear();
             else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 if (c->isEditable()) c->setEditText(QString());
-            } else if (auto* e = qobject_cast<QLineEdit*>(w))
-                e->clear();
+            } else if (qobject_cast<QLineEdit*>(w))
+                setControlText(w, QString());
         }
     }
 }

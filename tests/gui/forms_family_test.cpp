@@ -6,11 +6,16 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstring>
 #include <set>
 
 #include "forms/FormTables.h"
+#include "forms/JpegImage.h"
 #include "forms_support.h"
 
 using namespace formstest;
@@ -231,6 +236,63 @@ TEST_F(FamilyTest, ShippedCalibrationPutsEachTextWhereItsControlLies) {
         }
         // Every data control and every fixed text has its entry.
         for (std::size_t i = 0; i < def.controlCount; ++i)
-            if (std::strstr(def.controls[i].name, "_DATA_")) EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+            if (std::strstr(def.controls[i].name, "_DATA_")) {
+                EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+            }
     }
+}
+
+TEST_F(FamilyTest, PagePicturesComeFromTheJpegBlanksAndTheWheelMovesBothPages) {
+    const QSize sizes[3][2] = {{{717, 1053}, {717, 1053}}, {{717, 1052}, {782, 1150}}, {{717, 1052}, {}}};
+    for (int n = 1; n <= 3; ++n) {
+        TFWelBase* f = form(n);
+        for (int page = 1; page <= f->formDef().pageCount; ++page) {
+            QLabel* image = page == 1 ? f->ImageSide1 : f->Image1;
+            QImage img = image->pixmap().toImage();
+            EXPECT_EQ(img.size(), sizes[n - 1][page - 1]) << n << "/" << page;
+            // A drawn blank, not the white sheet shown when the file is missing.
+            EXPECT_NE(img.pixelColor(14, 300), QColor(Qt::white)) << n << "/" << page;
+        }
+    }
+    EXPECT_TRUE(forms::loadJpeg(home.path("missing.jpg")).isNull());
+    testenv::writeFile(home.path("broken.jpg"), "\xFF\xD8 not a picture");
+    EXPECT_TRUE(forms::loadJpeg(home.path("broken.jpg")).isNull());
+
+    // A wheel turn over page 1 moves page 2 as well.
+    w1->show();
+    QWidget* viewport = w1->ScrollBox1->viewport();
+    QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(w1->ScrollBox1->verticalScrollBar()->value(), 120);
+    EXPECT_EQ(w1->ScrollBox2->verticalScrollBar()->value(), 120);
+}
+
+TEST_F(FamilyTest, ReportedMemoLinesAreTheLinesTheShownMemoLaysOut) {
+    w2->show();
+    w2->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const char* texts[] = {"Technologia gastronomiczna z towaroznawstwem i elementami dietetyki",
+                           "Wychowanie fizyczne\r\nJęzyk obcy zawodowy w gastronomii", "Ćwiczenia"};
+    for (const char* t : texts) {
+        for (const char* name : {"ZMIENNA_NazwaPrzedmiotu4_STR2_DATA_MEMO", "ZMIENNA_Lp4_STR2_DATA_MEMO"}) {
+            auto* memo = qobject_cast<forms::MemoEdit*>(w2->findComponent(QString::fromLatin1(name)));
+            ASSERT_NE(memo, nullptr);
+            memo->setValue(U(t));
+            QApplication::processEvents();
+            QStringList shown;
+            for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+                QTextLayout* layout = b.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    QTextLine line = layout->lineAt(i);
+                    QString part = b.text().mid(line.textStart(), line.textLength());
+                    if (i + 1 < layout->lineCount())
+                        while (part.endsWith(' ')) part.chop(1);
+                    shown << part;
+                }
+            }
+            EXPECT_EQ(memo->shownLines(), shown) << t << " in " << name;
+        }
+    }
+    w2->hide();
 }

@@ -6,7 +6,6 @@
 
 #include <set>
 
-#include "forms/DocAccess.h"
 #include "storage/FileSys.h"
 #include "forms_support.h"
 
@@ -51,7 +50,9 @@ TEST_F(LearnerTest, ControlsHaveTheirPlacesLimitsItemsAndTabOrder) {
         QWidget* w = ucz->findComponent(QString::fromLatin1(c.name).toUpper());
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->geometry(), QRect(c.x, c.y, c.w, 21)) << c.name;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(e->maxLength(), c.maxLength) << c.name;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_EQ(e->maxLength(), c.maxLength) << c.name;
+        }
     }
     EXPECT_EQ(ucz->windowTitle(), U("Dane słuchacza"));
     EXPECT_EQ(ucz->size(), QSize(411, 318));
@@ -293,4 +294,16 @@ TEST_F(LearnerTest, AnUnreadableTownListIsReportedAndTheProvincesStillLoad) {
     EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
     EXPECT_EQ(dialogs.shown[0].text.rfind(L"B\u0142\u0105d podczas pr\u00F3by wczytania listy miast.\n", 0), 0u);
     EXPECT_GE(ucz->UrodzonyWoj_DATA_COMBOBOX->findText(U("śląskie")), 0);
+}
+
+TEST_F(LearnerTest, StoredTextsLongerThanTheTypingLimitAreKeptWhole) {
+    const std::string longName(60, 'N');
+    RecordList<structDataRow> rows;
+    rows.push_back(row("DANE UCZNIA", "Nazwisko_DATA_EDIT", longName.c_str()));
+    ucz->vFunListToForm(&rows);
+    RecordList<structDataRow> out;
+    ucz->vFunFormToList(&out);
+    EXPECT_EQ(out[7]->value, longName);
+    ucz->vFunClearForm();  // the limit for typing is back
+    EXPECT_EQ(ucz->Nazwisko_DATA_EDIT->maxLength(), 48);
 }

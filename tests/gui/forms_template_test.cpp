@@ -2,7 +2,6 @@
 // in the templates file and read back, and its failures.
 #include <QTabWidget>
 
-#include "forms/DocAccess.h"
 #include "forms/FormTables.h"
 #include "forms_support.h"
 #include "storage/FileSys.h"
@@ -45,6 +44,8 @@ TEST_F(TemplateTest, FiveTabsWith150EditsAnd59DataMemos) {
                           "ZMIENNA_Rok_WEL3_DATA_EDIT", "ZMIENNA_OpisOrganizatora4_STR1_DATA_EDIT",
                           "ZMIENNA_WymiarGodzin25_STR2_DATA_EDIT", "Memo1", "Memo5", "Image1", "ImageSide1", "Image3"})
         EXPECT_NE(szk->findComponent(QString::fromLatin1(n)), nullptr) << n;
+    for (int i = 0; i < szk->componentCount(); ++i)  // no name repeats within the form
+        EXPECT_EQ(szk->findComponent(szk->componentName(i)), szk->component(i)) << szk->componentName(i).toStdString();
     QWidget* lp15 = szk->findComponent(QStringLiteral("ZMIENNA_Lp15_STR2_DATA_MEMO"));
     EXPECT_FALSE(lp15->isEnabled());
 }
