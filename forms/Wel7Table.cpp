@@ -1,0 +1,116 @@
+// Controls of certificate form 7 in declaration order: position and size over
+// the page picture (picture pixels), caption or initial text, state, and the
+// size and alignment of the shipped calibration entry of each printed control.
+#include "forms/Wel49Tables.h"
+
+namespace forms {
+
+namespace {
+
+const char* const kGrades = "celujący\nbardzo dobry\ndobry\ndostateczny\ndopuszczający\nniedostateczny";
+
+const ControlDef kControls[] = {
+    {"STALY_Welminenie_STR1_DATA_LABEL", Kind::Label, 1, 288, 127, 200, 29, "ZAŚWIADCZENIE", true, false, 0, nullptr, 19, Align::Left, true, false},
+    {"STALY_ImieNazwisko_STR1_DATA_LABEL", Kind::Label, 1, 416, 235, 111, 14, "(imię/imiona i nazwisko)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_WelminaSieZePan_STR1_DATA_LABEL", Kind::Label, 1, 79, 215, 144, 20, "Zaświadcza się, że Pan/i", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_OUkonczeniuKursu_STR1_DATA_LABEL", Kind::Label, 1, 158, 151, 473, 20, "o ukończeniu dokształcenia teoretycznego młodocianych pracowników", true, false, 0, nullptr, 13, Align::Left, true, false},
+    {"STALY_PieczatkaPodmiotuProwadzacego1_STR1_DATA_LABEL", Kind::Label, 1, 111, 92, 145, 14, "(pieczątka ośrodka dokształcania", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"Label56", Kind::Label, 1, 82, 80, 193, 14, "......................................................................", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_DataUrodzenia_STR1_DATA_LABEL", Kind::Label, 1, 127, 270, 74, 14, "(data urodzenia)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_UkonczylKursKwalifikacyjny_STR1_DATA_LABEL", Kind::Label, 1, 79, 299, 512, 20, "ukończył/a turnus dokształcania teoretycznego młodocianych pracowników w zawodzie", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_PieczatkaIPodpisDyrektora1_STR1_DATA_LABEL", Kind::Label, 1, 534, 681, 165, 14, "(pieczątka i podpis dyrektora ośrodka", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_IndeksOpis1_STR1_DATA_LABEL", Kind::Label, 1, 93, 753, 582, 14, "W przypadku osoby, która nie posiada numeru PESEL, należy wpisać nazwę i numer dokumentu potwierdzającego jej tożsamość, za-", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_MiejsceUrodzenia_STR1_DATA_LABEL", Kind::Label, 1, 394, 270, 88, 14, "(miejsce urodzenia)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_PESEL_STR1_DATA_LABEL", Kind::Label, 1, 647, 270, 79, 14, "(numer PESEL   )", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_UkonczylKursKwalifikacyjnyindex_STR1_DATA_LABEL", Kind::Label, 1, 605, 300, 9, 11, "2)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_WZakresie_STR1_DATA_LABEL", Kind::Label, 1, 79, 363, 64, 20, "w zakresie", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_WZakresieindex_STR1_DATA_LABEL", Kind::Label, 1, 146, 364, 9, 11, "3)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_ProwadzonyPrzez_STR1_DATA_LABEL", Kind::Label, 1, 79, 420, 109, 20, "prowadzony przez", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_NazwaIAdresOsrodka_STR1_DATA_LABEL", Kind::Label, 1, 270, 471, 292, 14, "(nazwa i adres ośrodka dokształcania i doskonalenia zawodowego)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_WelminenieWydanoNaPodst_STR1_DATA_LABEL", Kind::Label, 1, 135, 515, 554, 16, "Zaświadczenie wydano na podstawie § 17 rozporządzenia Ministra Edukacji Narodowej z dnia 11 stycznia 2012 r.", true, false, 0, nullptr, 10, Align::Left, false, false},
+    {"STALY_WSprawieKsztalcenia_STR1_DATA_LABEL", Kind::Label, 1, 135, 531, 441, 16, "w sprawie kształcenia ustawicznego w formach pozaszkolnych (Dz. U. z 2014 r. poz. 622).", true, false, 0, nullptr, 10, Align::Left, false, false},
+    {"STALY_Miejscowosc_STR1_DATA_LABEL", Kind::Label, 1, 346, 590, 89, 14, "(miejscowość, data)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_Nr_STR1_DATA_LABEL", Kind::Label, 1, 87, 595, 19, 20, "Nr", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_20_STR1_DATA_LABEL", Kind::Label, 1, 159, 595, 22, 20, "/20", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_r_STR1_DATA_LABEL", Kind::Label, 1, 213, 595, 10, 20, "r.", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_rindex_STR1_DATA_LABEL", Kind::Label, 1, 223, 596, 9, 11, "4)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_PieczatkaIPodpisDyrektora2_STR1_DATA_LABEL", Kind::Label, 1, 524, 692, 191, 14, "dokształcania i doskonalenia zawodowego)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"Label26", Kind::Label, 1, 493, 663, 253, 20, "................................................................", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_Indeks1_STR1_DATA_LABEL", Kind::Label, 1, 82, 748, 9, 11, "1)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_Indeks2_STR1_DATA_LABEL", Kind::Label, 1, 82, 780, 9, 11, "2)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_IndeksOpis3_STR1_DATA_LABEL", Kind::Label, 1, 93, 785, 592, 14, "Wpisać nazwę i symbol cyfrowy zawodu zgodnie z rozporządzeniem Ministra Edukacji Narodowej z dnia 23 grudnia 2011 r. w sprawie", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_IndeksOpis4_STR1_DATA_LABEL", Kind::Label, 1, 93, 801, 322, 14, "klasyfikacji zawodów szkolnictwa zawodowego (Dz. U. z 2012 r. poz. 7).", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_Indeks3_STR1_DATA_LABEL", Kind::Label, 1, 82, 812, 9, 11, "3)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_IndeksOpis5_STR1_DATA_LABEL", Kind::Label, 1, 93, 817, 425, 14, "Wpisać realizowany na turnusie zakres dokształcania teoretycznego młodocianych pracowników.", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_Indeks4_STR1_DATA_LABEL", Kind::Label, 1, 82, 828, 9, 11, "4)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_IndeksOpis6_STR1_DATA_LABEL", Kind::Label, 1, 93, 833, 487, 14, "Wpisać numer z ewidencji zaświadczeń prowadzonej przez ośrodek dokształcania i doskonalenia zawodowego.", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_PESELindex_STR1_DATA_LABEL", Kind::Label, 1, 715, 268, 9, 11, "1)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_PieczatkaPodmiotuProwadzacego2_STR1_DATA_LABEL", Kind::Label, 1, 122, 103, 129, 14, "i doskonalenia zawodowego)", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"STALY_IndeksOpis2_STR1_DATA_LABEL", Kind::Label, 1, 93, 769, 138, 14, "wierającego jej datę urodzenia.", true, false, 0, nullptr, 9, Align::Left, false, false},
+    {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", Kind::Edit, 1, 232, 216, 529, 21, "", false, true, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", Kind::Edit, 1, 80, 248, 161, 21, "", false, true, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", Kind::Edit, 1, 352, 248, 169, 21, "", false, true, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_PESEL_STR1_DATA_EDIT", Kind::Edit, 1, 608, 248, 153, 21, "", false, true, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_UkonczylKurs1_STR1_DATA_EDIT", Kind::Edit, 1, 616, 300, 145, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_UkonczylKurs2_STR1_DATA_EDIT", Kind::Edit, 1, 80, 328, 681, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WZakresie1_STR1_DATA_EDIT", Kind::Edit, 1, 160, 364, 601, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_ProwadzonyPrzez1_STR1_DATA_EDIT", Kind::Edit, 1, 194, 421, 567, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_ProwadzonyPrzez2_STR1_DATA_EDIT", Kind::Edit, 1, 80, 450, 681, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_Miejscowosc_STR1_DATA_EDIT", Kind::Edit, 1, 264, 568, 241, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_Nr_STR1_DATA_EDIT", Kind::Edit, 1, 110, 596, 49, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Rok_STR1_DATA_EDIT", Kind::Edit, 1, 182, 596, 27, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_WZakresie2_STR1_DATA_EDIT", Kind::Edit, 1, 80, 392, 681, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_OcenyUzyskane_STR2_DATA_LABEL", Kind::Label, 2, 23, 7, 772, 20, "Oceny uzyskane z przedmiotów zawodowych teoretycznych objętych programem nauczania realizowanym na turnusie do-", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_KsztalceniaTeoretycznego_STR2_DATA_LABEL", Kind::Label, 2, 23, 23, 358, 20, "kształcenia teoretycznego młodocianych pracowników  :", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_KsztalceniaTeoretycznegoindex_STR2_DATA_LABEL", Kind::Label, 2, 350, 23, 9, 11, "5)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_Lp_STR2_DATA_LABEL", Kind::Label, 2, 31, 55, 24, 20, "Lp.", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_NazwaZajec_STR2_DATA_LABEL", Kind::Label, 2, 175, 55, 82, 20, "Nazwa zajęć", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_WymiarGodzin_STR2_DATA_LABEL", Kind::Label, 2, 447, 55, 136, 20, "Wymiar godzin zajęć", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_Ocena_STR2_DATA_LABEL", Kind::Label, 2, 679, 55, 43, 20, "Ocena", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_Ocenaindex_STR2_DATA_LABEL", Kind::Label, 2, 718, 55, 9, 11, "6)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_WypelniaSieWPrzypadku1_STR2_DATA_LABEL", Kind::Label, 2, 12, 895, 780, 20, "Wypełnia się w przypadku młodocianych pracowników skierowanych na turnus dokształcania teoretycznego młodocianych pracowni-", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_WypelniaSieWPrzypadku2_STR2_DATA_LABEL", Kind::Label, 2, 12, 911, 775, 20, "ków przez szkołę w przypadku wsazanym w § 16 ust. 1 pkt 2 rozporządzenia Ministra Edukacji Narodowej z dnia 11 stycznia 2012 r.", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_WypelniaSieWPrzypadkuindex_STR2_DATA_LABEL", Kind::Label, 2, 3, 895, 9, 11, "5)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"STALY_WypelniaSieWPrzypadku3_STR2_DATA_LABEL", Kind::Label, 2, 12, 928, 530, 20, "w sprawie kształcenia ustawicznego w formach pozaszkolnych (Dz. U. z 2014 r. poz. 622).", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"STALY_SkalaOcen_STR2_DATA_LABEL", Kind::Label, 2, 11, 945, 546, 20, "Skala ocen: celujący, bardzo dobry, dobry, dostateczny, dopuszczający, niedostateczny.", true, false, 0, nullptr, 13, Align::Left, false, false},
+    {"STALY_SkalaOcenindex_STR2_DATA_LABEL", Kind::Label, 2, 3, 943, 9, 11, "6)", true, false, 0, nullptr, 6, Align::Left, false, false},
+    {"ZMIENNA_Lp1_STR2_DATA_EDIT", Kind::Edit, 2, 23, 82, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec1_STR2_DATA_EDIT", Kind::Edit, 2, 59, 82, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin1_STR2_DATA_EDIT", Kind::Edit, 2, 408, 82, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena1_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 82, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp2_STR2_DATA_EDIT", Kind::Edit, 2, 23, 104, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec2_STR2_DATA_EDIT", Kind::Edit, 2, 59, 104, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin2_STR2_DATA_EDIT", Kind::Edit, 2, 408, 104, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena2_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 104, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp3_STR2_DATA_EDIT", Kind::Edit, 2, 23, 126, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec3_STR2_DATA_EDIT", Kind::Edit, 2, 59, 126, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin3_STR2_DATA_EDIT", Kind::Edit, 2, 408, 126, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena3_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 126, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp4_STR2_DATA_EDIT", Kind::Edit, 2, 23, 148, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec4_STR2_DATA_EDIT", Kind::Edit, 2, 59, 148, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin4_STR2_DATA_EDIT", Kind::Edit, 2, 408, 148, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena4_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 148, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp5_STR2_DATA_EDIT", Kind::Edit, 2, 23, 170, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec5_STR2_DATA_EDIT", Kind::Edit, 2, 59, 170, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin5_STR2_DATA_EDIT", Kind::Edit, 2, 408, 170, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena5_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 170, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp6_STR2_DATA_EDIT", Kind::Edit, 2, 23, 192, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec6_STR2_DATA_EDIT", Kind::Edit, 2, 59, 192, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin6_STR2_DATA_EDIT", Kind::Edit, 2, 408, 192, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena6_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 192, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+    {"ZMIENNA_Lp7_STR2_DATA_EDIT", Kind::Edit, 2, 23, 214, 34, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_NazwaZajec7_STR2_DATA_EDIT", Kind::Edit, 2, 59, 214, 347, 21, "", true, false, 0, nullptr, 12, Align::Left, false, false},
+    {"ZMIENNA_WymiarGodzin7_STR2_DATA_EDIT", Kind::Edit, 2, 408, 214, 230, 21, "", true, false, 0, nullptr, 12, Align::Center, false, false},
+    {"ZMIENNA_Ocena7_STR2_DATA_COMBOBOX", Kind::ComboBox, 2, 640, 214, 162, 21, "", true, false, 0, kGrades, 12, Align::Center, false, false},
+};
+
+}  // namespace
+
+const FormDef& wel7Def() {
+    static const FormDef def = {7, "TFWel7", "Zaświadczenie 7", "WELMINENIE 7", 829, 2,
+                                {800, 800}, {1000, 1000},
+                                kControls, sizeof(kControls) / sizeof(kControls[0]), "wel7"};
+    return def;
+}
+
+}  // namespace forms

@@ -1,0 +1,54 @@
+// Certificate forms 4 to 9: family members described by data. Each gives its
+// table, the places of its OK and Cancel buttons, the learner copies its
+// loader makes and, on forms 8 and 9, the template copies of its button.
+#pragma once
+
+#include <vector>
+
+#include "forms/WelBase.h"
+
+class QToolButton;
+
+namespace forms {
+
+// One learner copy of the loader: to := first, or first + sep + second made
+// in the program's code page when sep is given.
+struct LearnerCopy {
+    const char* to;
+    const char* first;
+    const char* sep;
+    const char* second;
+};
+
+// Name, birth date, birth place and PESEL, as forms 4 to 7 copy them.
+extern const std::vector<LearnerCopy> kLearnerCopiesWithPesel;
+
+struct ButtonPlaces {
+    int okLeft, okTop, cancelLeft, cancelTop;
+};
+
+class TFWelMember : public TFWelBase {
+    Q_OBJECT
+public:
+    TFWelMember(const FormDef& def, ButtonPlaces buttons, const std::vector<LearnerCopy>& learnerCopies,
+                const std::vector<TemplateCopy>& templateCopies = {}, QWidget* parent = nullptr);
+
+    const std::vector<TemplateCopy>& templateCopies() const override { return templateCopies_; }
+    const std::vector<LearnerCopy>& learnerCopies() const { return learnerCopies_; }
+
+protected:
+    void vFunCopyLearnerData() override;
+    // The template button "Wczytaj dane z szablonu" of forms 8 and 9 on Panel1;
+    // it runs the family's template copy with this form's list.
+    QToolButton* addTemplateSpeedButton();
+    // The Tab key visits these data controls in this order.
+    void setTabOrder(const std::vector<const char*>& names);
+
+private:
+    void setLabelFonts(const FormDef& def);
+
+    std::vector<LearnerCopy> learnerCopies_;
+    std::vector<TemplateCopy> templateCopies_;
+};
+
+}  // namespace forms
