@@ -1,6 +1,4 @@
 // Creation of the data-entry forms and the table of their operations.
-// Certificate forms 4 to 9 are created when the program is built with them;
-// until then their slots stay empty and the commands skip them.
 #include "app/DataForms.h"
 
 #include <QDialog>
@@ -10,15 +8,12 @@
 #include "forms/Wel1Unit.h"
 #include "forms/Wel2Unit.h"
 #include "forms/Wel3Unit.h"
-#if __has_include("forms/Wel4Unit.h")
 #include "forms/Wel4Unit.h"
 #include "forms/Wel5Unit.h"
 #include "forms/Wel6Unit.h"
 #include "forms/Wel7Unit.h"
 #include "forms/Wel8Unit.h"
 #include "forms/Wel9Unit.h"
-#define WEL_HAS_FORMS_4_9 1
-#endif
 
 namespace app {
 
@@ -47,23 +42,17 @@ int createSchoolAndLearnerForms() {
 }
 
 int createCertificateForms() {
-    int made = 0;
     FormSet& set = dataForms();
     set.cert[0] = dataFormOf(FWel1 = new TFWel1);
     set.cert[1] = dataFormOf(FWel2 = new TFWel2);
     set.cert[2] = dataFormOf(FWel3 = new TFWel3);
-    made += 3;
-#ifdef WEL_HAS_FORMS_4_9
     set.cert[3] = dataFormOf(FWel4 = new TFWel4);
     set.cert[4] = dataFormOf(FWel5 = new TFWel5);
     set.cert[5] = dataFormOf(FWel6 = new TFWel6);
     set.cert[6] = dataFormOf(FWel7 = new TFWel7);
     set.cert[7] = dataFormOf(FWel8 = new TFWel8);
     set.cert[8] = dataFormOf(FWel9 = new TFWel9);
-    made += 6;
-#endif
-    (void)set;
-    return made;
+    return 9;
 }
 
 }  // namespace app

@@ -47,12 +47,12 @@ struct FormSet {
     std::function<void(bool editMode, const std::string& table)> setLearnerMode;
 };
 
-// The program's one set (empty slots for forms not created).
+// The program's one set.
 FormSet& dataForms();
 
-// Creates FDaneSzkoly, FDaneUcznia and FWel1..FWel9 (in that order, the first
-// two between the main window's other forms as start-up orders them) and fills
-// dataForms(). Returns the number of data forms created.
+// Create FDaneSzkoly and FDaneUcznia, then FWel1..FWel9 (start-up puts the
+// passive windows between the two calls) and fill dataForms(). Each returns
+// the number of forms it made.
 int createSchoolAndLearnerForms();
 int createCertificateForms();
 

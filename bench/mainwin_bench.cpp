@@ -2,8 +2,8 @@
 //   start-up to the shown main window   vs  an empty Qt main window shown;
 //   opening a 1000-learner document until the learner tree is filled
 //                                       vs  bare SQLite reading the same rows;
-//   loading one learner (318 rows) into all ten forms
-//                                       vs  bare SQLite reading the 318 rows.
+//   loading one learner (every row of the ten forms) into all ten forms
+//                                       vs  bare SQLite reading the same rows.
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen ./build/bench/mainwin_bench
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -11,14 +11,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QWindow>
 #include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "app/Application.h"
@@ -32,7 +30,6 @@
 namespace {
 
 constexpr int kLearners = 1000;
-constexpr int kRows = 318;
 
 QApplication& qapp() {
     static int argc = 1;
@@ -66,17 +63,20 @@ bool waitExposed(QWidget* w) {
 
 std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
 
-// Control names of one learner's 318 rows: the learner's 8 and 310 certificate fields.
-std::vector<std::pair<std::string, std::string>> learnerRows(int n) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    const char* learner[] = {"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT", "NumerPesel_DATA_EDIT", "UrodzonyDnia_DATA_EDIT",
-                             "UrodzonyRok_DATA_COMBOBOX", "UrodzonyMiasto_DATA_COMBOBOX", "UrodzonyWoj_DATA_COMBOBOX",
-                             "Plec_DATA_COMBOBOX"};
-    for (const char* c : learner) rows.push_back({"DANE UCZNIA", c});
-    for (int i = 0; rows.size() < size_t(kRows); ++i)
-        rows.push_back({"WELMINENIE " + std::to_string(i % 9 + 1),
-                        "ZMIENNA_Pole" + std::to_string(i) + "_STR1_DATA_EDIT"});
-    (void)n;
+void setUpForms();
+
+// One learner's rows as the ten forms collect them (id and control name).
+const std::vector<std::pair<std::string, std::string>>& learnerRows() {
+    static std::vector<std::pair<std::string, std::string>> rows = [] {
+        setUpForms();
+        RecordList<structDataRow> list;
+        app::FormSet& set = app::dataForms();
+        set.learner.collect(&list);
+        for (auto& c : set.cert) c.collect(&list);
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& r : list) out.push_back({r->id, r->comp_name});
+        return out;
+    }();
     return rows;
 }
 
@@ -90,7 +90,7 @@ const std::string& document() {
         for (int n = 0; n < kLearners; ++n) {
             std::string t = sqltext::ident(table(n));
             db.ExecuteStatement("create table " + t + "(id TEXT, comp_name TEXT, value TEXT)");
-            for (auto& r : learnerRows(n)) {
+            for (auto& r : learnerRows()) {
                 std::string v = r.second == "Nazwisko_DATA_EDIT" ? "Nazwisko" + std::to_string(n % 97)
                                 : r.second == "Imie_DATA_EDIT"    ? "Imi\xea" + std::to_string(n)
                                 : r.second == "NumerPesel_DATA_EDIT" ? table(n).substr(5)
@@ -106,46 +106,13 @@ const std::string& document() {
     return path;
 }
 
-// Stand-in forms with one edit per stored control, so a load sets 318 texts.
-struct StubForm : QDialog {
-    std::string id;
-    std::map<std::string, QLineEdit*> edits;
-    void load(RecordList<structDataRow>* rows) {
-        for (auto& e : edits) e.second->clear();
-        for (auto& r : *rows)
-            if (r->id == id) {
-                auto it = edits.find(r->comp_name);
-                if (it != edits.end()) it->second->setText(QString::fromLatin1(r->value.c_str()));
-            }
-    }
-};
-
-std::vector<std::unique_ptr<StubForm>>& stubForms() {
-    static std::vector<std::unique_ptr<StubForm>> forms;
-    return forms;
-}
-
-// The ten forms: the program's own when it is built with them, else stand-ins.
+// The program's ten forms, made once.
 void setUpForms() {
     static bool done = false;
     if (done) return;
     done = true;
     app::createSchoolAndLearnerForms();
     app::createCertificateForms();
-    app::FormSet& set = app::dataForms();
-    auto rows = learnerRows(0);
-    for (int f = 0; f < 10; ++f) {
-        app::DataForm& slot = f == 0 ? set.learner : set.cert[f - 1];
-        if (slot.present()) continue;
-        auto form = std::make_unique<StubForm>();
-        form->id = f == 0 ? "DANE UCZNIA" : "WELMINENIE " + std::to_string(f);
-        for (auto& r : rows)
-            if (r.first == form->id) form->edits[r.second] = new QLineEdit(form.get());
-        StubForm* p = form.get();
-        slot.dialog = p;
-        slot.load = [p](RecordList<structDataRow>* r) { p->load(r); };
-        stubForms().push_back(std::move(form));
-    }
 }
 
 TFGlowna& window() {
@@ -238,10 +205,10 @@ void BM_LoadLearnerIntoTenForms(benchmark::State& state) {
     for (auto _ : state) {
         if (!bFunLoadStudentData(&main, table(500))) state.SkipWithError("load failed");
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * int64_t(learnerRows().size()));
 }
 
-void BM_Baseline_BareSqliteReads318Rows(benchmark::State& state) {
+void BM_Baseline_BareSqliteReadsLearnerRows(benchmark::State& state) {
     qapp();
     std::string tmp = window().objFunction.strFunGetTmpFilePath();
     bFunWczytajPlikSwiadectw(&window(), document());
@@ -258,7 +225,7 @@ void BM_Baseline_BareSqliteReads318Rows(benchmark::State& state) {
         sqlite3_close(db);
         benchmark::DoNotOptimize(values.data());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * int64_t(learnerRows().size()));
 }
 
 }  // namespace
@@ -267,7 +234,7 @@ BENCHMARK(BM_Baseline_EmptyMainWindowShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareSqliteReadsSameRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocumentUntilTreeFilled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_BareSqliteReads318Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_BareSqliteReadsLearnerRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLearnerIntoTenForms)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -24,7 +24,7 @@ protected:
         MainWindowTest::SetUp();
         app::dataForms() = app::FormSet{};
         ASSERT_EQ(app::createSchoolAndLearnerForms(), 2);
-        ASSERT_GE(app::createCertificateForms(), 3);
+        ASSERT_EQ(app::createCertificateForms(), 9);
         app::FormSet& set = app::dataForms();
         // Shown "modally": the scripted typing, then the form's own OK.
         set.learner.showModal = [this] {
@@ -39,7 +39,6 @@ protected:
         };
         for (int i = 0; i < 9; ++i) {
             app::DataForm& slot = set.cert[i];
-            if (!slot.present()) continue;
             auto* form = static_cast<forms::TFWelBase*>(slot.dialog);
             slot.showModal = [this, form] {
                 form->setResult(0);

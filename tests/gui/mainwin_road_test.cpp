@@ -301,7 +301,7 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     app::FormSet& set = app::dataForms();
     EXPECT_TRUE(set.learner.present());
     EXPECT_NE(set.school, nullptr);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(set.cert[i].present()) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(set.cert[i].present()) << i;
     EXPECT_EQ(&forms::lib(), &FGlowna->objFunction);
     EXPECT_TRUE(bool(forms::saveStudentData));
     EXPECT_NE(platform::waitProgress(), nullptr);
