@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -94,6 +95,33 @@ TEST_F(ChangesTest, ImportAsksFirstAndGivesANewModifiedDocument) {
     EXPECT_TRUE(shown("Uszkodzony plik importu"));
     EXPECT_EQ(readFile(tmpFile()), before);
     EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+TEST_F(ChangesTest, ImportOfAnOlderTextDocumentThroughTheDocumentStore) {
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, A("Plik danych zaświadczeń\n"
+                     "<DANE WELMINEN DLA: Żółkiewska Łucja>\n"
+                     "<DANE UCZNIA>\n"
+                     "<Imie_DATA_EDIT>Łucja\n"
+                     "<Nazwisko_DATA_EDIT>Żółkiewska\n"
+                     "<PESEL_DATA_EDIT>90020254321\n"
+                     "</DANE UCZNIA>\n"
+                     "<WELMINENIE 3>\n"
+                     "<ZMIENNA_Pole3_STR1_DATA_EDIT>ąćęłńóśźż\n"
+                     "</WELMINENIE 3>\n"
+                     "</KONIEC DANYCH WELMINEN>\n"));
+    ImportProgress bar(FSQLImport);
+    platform::setImportProgress(&bar);
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    platform::setImportProgress(nullptr);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(treeTexts(), QStringList({Q("Żółkiewska Łucja")}));
+    EXPECT_FALSE(FSQLImport->InfoLabel->text().isEmpty());
+    EXPECT_EQ(main->StatusText(), "");
+    EXPECT_TRUE(main->bModified);
+    selectCert("Żółkiewska Łucja", 3);
+    EXPECT_EQ(certs[2]->edit("ZMIENNA_Pole3_STR1_DATA_EDIT")->text(), Q("ąćęłńóśźż"));
 }
 
 TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
