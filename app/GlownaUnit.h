@@ -48,6 +48,7 @@ public:
     classFunction objFunction;
     std::vector<app::LearnerEntry> listStudents;
     RecordList<structDataRow> listCertData;
+    RecordList<structCalibData> listCalibData;  // the renderer's and the calibration editor's
     bool bPrintMode = false;
     bool bCloseWithoutAsking = false;
     std::atomic<bool> bModified{false};
