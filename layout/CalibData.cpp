@@ -1,63 +1,45 @@
 // The calibration file: loading one table's entries, writing one edited
 // entry back and listing the calibration tables.
 #include "layout/CalibSchema.h"
+#include "layout/LayoutStore.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
-#include "storage/classFunction.h"
 
 using calibschema::kColumns;
 
 bool classFunction::bFunCalibLoadData(std::string path, std::string table, RecordList<structCalibData>* list) {
     const char* tag = "bFunCalibLoadData()";
-    if (!filesys::fileExists(path)) {
-        vFunSetError(textcodec::ansi("Plik nie istnieje: \n") + textcodec::pathText(path), tag);
-        return false;
-    }
-    int failure = -1;
+    if (!layoutstore::fileThere(*this, path, tag, "Plik nie istnieje: \n")) return false;
     bool missingTable = false;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
+    bool read = layoutstore::withFile(*this, path, tag, "SQLite exception: \n", [&](CppSQLite3DB& db) {
         if (!db.HasTable(table)) {
             missingTable = true;
-        } else {
-            vFunClearList(list);
-            CppSQLite3Query q = db.RunQuery("select * from " + sqltext::ident(table));
-            while (!q.AtEnd()) {
-                auto rec = std::make_unique<structCalibData>();
-                for (const auto& col : kColumns) {
-                    if (col.number == &structCalibData::version) continue;  // the loader leaves it
-                    if (col.text) {
-                        const char* v = q.ValueByName(col.name);
-                        (*rec).*col.text = v ? v : "";
-                    } else {
-                        (*rec).*col.number = q.IntByName(col.name, 0);
-                    }
-                }
-                list->push_back(std::move(rec));
-                q.Step();
-            }
+            return;
         }
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
+        vFunClearList(list);
+        for (CppSQLite3Query q = db.RunQuery("select * from " + sqltext::ident(table)); !q.AtEnd(); q.Step()) {
+            auto rec = std::make_unique<structCalibData>();
+            for (const auto& col : kColumns) {
+                if (col.number == &structCalibData::version) continue;  // the loader leaves it
+                if (col.text) {
+                    const char* v = q.ValueByName(col.name);
+                    (*rec).*col.text = v ? v : "";
+                } else {
+                    (*rec).*col.number = q.IntByName(col.name, 0);
+                }
+            }
+            list->push_back(std::move(rec));
+        }
+    });
+    if (!read) return false;
     if (missingTable) {
         vFunSetError(textcodec::ansi("Tablica nie istnieje: \n") + table, tag);
-        return false;
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("SQLite exception: \n") + CppSQLite3Exception::CodeName(failure), tag);
         return false;
     }
     return true;
 }
 
 bool classFunction::bFunSqlCalibUpdateValue(std::string path, std::string table, structCalibData* entry) {
-    const char* tag = "bFunSqlCalibUpdateValue()";
-    if (!filesys::fileExists(path)) {
-        vFunSetError(textcodec::ansi("Plik nie istnieje.\n") + textcodec::pathText(path), tag);
-        return false;
-    }
     std::ostringstream sql;
     sql << "update " << sqltext::ident(table) << " set ";
     bool first = true;
@@ -68,25 +50,8 @@ bool classFunction::bFunSqlCalibUpdateValue(std::string path, std::string table,
         first = false;
     }
     sql << " where `name`=" << sqltext::literal(entry->name);
-    int changed = 0;
-    int failure = -1;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
-        changed = db.ExecuteStatement(sql.str());
-        db.CloseFile();
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("SqlException\n") + CppSQLite3Exception::CodeName(failure), tag);
-        return false;
-    }
-    if (changed < 1) {
-        vFunSetError(textcodec::ansi("Błąd aktualizacji wpisu kalibracji.\n\n") + sql.str(), tag);
-        return false;
-    }
-    return true;
+    return layoutstore::changeRows(*this, path, sql.str(), "bFunSqlCalibUpdateValue()", "SqlException\n",
+                                   textcodec::ansi("Błąd aktualizacji wpisu kalibracji.\n\n") + sql.str());
 }
 
 bool classFunction::bFunCalibLoadCertList(std::vector<std::string>* items) {
@@ -97,18 +62,8 @@ bool classFunction::bFunCalibLoadCertList(std::vector<std::string>* items) {
     // A missing file is an empty list: opening it would leave an empty
     // calibration file behind that no installation would replace.
     if (!filesys::fileExists(path)) return true;
-    int failure = -1;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
+    return layoutstore::withFile(*this, path, "bFunCalibLoadCertList()", "Sql exception: ", [&](CppSQLite3DB& db) {
         for (const std::string& name : calibschema::tableNames(db))
             if (calibschema::isCalibTable(name) || calibschema::isWorkTable(name)) items->push_back(name);
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("Sql exception: ") + CppSQLite3Exception::CodeName(failure), "bFunCalibLoadCertList()");
-        return false;
-    }
-    return true;
+    });
 }

@@ -1,7 +1,6 @@
 // Named margin sets of the print dialog, table `margin` of the settings file.
-#include "storage/FileSys.h"
+#include "layout/LayoutStore.h"
 #include "storage/TextCodec.h"
-#include "storage/classFunction.h"
 
 namespace {
 
@@ -36,117 +35,38 @@ structMarginData readRow(CppSQLite3Query& q) {
 
 bool classFunction::bFunMarginReadData(std::string path, RecordList<structMarginData>* list) {
     const char* tag = "bFunMarginReadData()";
-    if (!filesys::fileExists(path)) {
-        vFunSetError(textcodec::ansi("Plik nie istnieje.\n") + textcodec::pathText(path), tag);
-        return false;
-    }
+    if (!layoutstore::fileThere(*this, path, tag)) return false;
     vFunClearList(list);
-    int failure = -1;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
-        CppSQLite3Query q = db.RunQuery("select * from `margin`");
-        while (!q.AtEnd()) {
+    return layoutstore::withFile(*this, path, tag, "SqlException\n", [&](CppSQLite3DB& db) {
+        for (CppSQLite3Query q = db.RunQuery("select * from `margin`"); !q.AtEnd(); q.Step())
             list->push_back(std::make_unique<structMarginData>(readRow(q)));
-            q.Step();
-        }
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("SqlException\n") + CppSQLite3Exception::CodeName(failure), tag);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool classFunction::bFunMarginWriteNewSettings(std::string path, structMarginData* set) {
-    const char* tag = "bFunMarginWriteNewSettings()";
-    if (!filesys::fileExists(path)) {
-        vFunSetError(textcodec::ansi("Plik nie istnieje.\n") + textcodec::pathText(path), tag);
-        return false;
-    }
-    int changed = 0;
-    int failure = -1;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
-        changed = db.ExecuteStatement(insertStatement(*set));
-        db.CloseFile();
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("Sql exception: ") + CppSQLite3Exception::CodeName(failure), tag);
-        return false;
-    }
-    if (changed < 1) {
-        vFunSetError(textcodec::ansi("Bład podczas próby dodania wpisu."), tag);
-        return false;
-    }
-    return true;
+    return layoutstore::changeRows(*this, path, insertStatement(*set), "bFunMarginWriteNewSettings()",
+                                   "Sql exception: ", textcodec::ansi("Bład podczas próby dodania wpisu."));
 }
 
 bool classFunction::bFunMarginDeleteSettings(std::string path, std::string name) {
-    const char* tag = "bFunMarginDeleteSettings()";
-    if (!filesys::fileExists(path)) {
-        vFunSetError(textcodec::ansi("Plik nie istnieje.\n") + textcodec::pathText(path), tag);
-        return false;
-    }
-    int changed = 0;
-    int failure = -1;
-    try {
-        CppSQLite3DB db;
-        db.OpenFile(path);
-        changed = db.ExecuteStatement("delete from `margin` where `name`=" + sqltext::literal(name));
-        db.CloseFile();
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("SqlException\n") + CppSQLite3Exception::CodeName(failure), tag);
-        return false;
-    }
-    if (changed < 1) {
-        vFunSetError(textcodec::ansi("Błąd podczas próby skasowania ustawień ") + name, tag);
-        return false;
-    }
-    return true;
+    return layoutstore::changeRows(*this, path, "delete from `margin` where `name`=" + sqltext::literal(name),
+                                   "bFunMarginDeleteSettings()", "SqlException\n",
+                                   textcodec::ansi("Błąd podczas próby skasowania ustawień ") + name);
 }
 
 bool classFunction::bFunMarginRestoreOriginal(std::string shippedPath, std::string userPath) {
     const char* tag = "bFunMarginRestoreOriginal()";
-    for (const std::string* path : {&shippedPath, &userPath}) {
-        if (!filesys::fileExists(*path)) {
-            vFunSetError(textcodec::ansi("Plik nie istnieje.\n") + textcodec::pathText(*path), tag);
-            return false;
-        }
-    }
-    int failure = -1;
-    try {
+    if (!layoutstore::fileThere(*this, shippedPath, tag) || !layoutstore::fileThere(*this, userPath, tag))
+        return false;
+    return layoutstore::withFile(*this, userPath, tag, "Sql exception: ", [&](CppSQLite3DB& user) {
         CppSQLite3DB shipped;
-        CppSQLite3DB user;
         shipped.OpenFile(shippedPath);
-        user.OpenFile(userPath);
         user.ExecuteStatement("begin transaction;");
         user.ExecuteStatement("delete from `margin` where 1");
-        {
-            CppSQLite3Query q = shipped.RunQuery("select * from `margin`");
-            while (!q.AtEnd()) {
-                user.ExecuteStatement(insertStatement(readRow(q)));
-                q.Step();
-            }
-        }
+        for (CppSQLite3Query q = shipped.RunQuery("select * from `margin`"); !q.AtEnd(); q.Step())
+            user.ExecuteStatement(insertStatement(readRow(q)));
         // Closing without this commit discards the delete and the inserts.
         user.ExecuteStatement("commit transaction;");
         shipped.CloseFile();
-        user.CloseFile();
-    } catch (CppSQLite3Exception& e) {
-        failure = e.Code();
-    }
-    if (failure != -1) {
-        vFunSetError(std::string("Sql exception: ") + CppSQLite3Exception::CodeName(failure), tag);
-        return false;
-    }
-    return true;
+    });
 }

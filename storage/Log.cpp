@@ -52,11 +52,12 @@ bool classFunction::bFunSqlGetLogsData(RecordList<structLogRecord>* list) {
     if (dir.empty()) return false;
     std::string path = dir + "/logs.sqdb";
     if (!filesys::fileExists(path)) return false;
-    CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
+        // Declared in here: an exception releases the cursor and closes the
+        // file before it is reported.
+        CppSQLite3DB db;
         db.OpenFile(path.c_str());
-        q = db.RunQuery("select * from `error`");
+        CppSQLite3Query q = db.RunQuery("select * from `error`");
         while (!q.AtEnd()) {
             auto rec = std::make_unique<structLogRecord>();
             rec->datetime = q.StringByName("datetime", "");
@@ -69,11 +70,6 @@ bool classFunction::bFunSqlGetLogsData(RecordList<structLogRecord>* list) {
         db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
-        try {
-            q.Release();
-            db.CloseFile();
-        } catch (...) {
-        }
         vFunSetError(std::string("Sql exception: ") + CppSQLite3Exception::CodeName(e.Code()),
                      "bFunSqlGetLogsData()");
         return false;

@@ -42,21 +42,17 @@ bool readSetting(classFunction& f, const std::string& name, Read read) {
         f.vFunSetError(textcodec::ansi("Plik nie istnieje:\n") + textcodec::pathText(path), tag);
         return false;
     }
-    CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
+        // Declared in here: an exception releases the cursor and closes the
+        // file before it is reported.
+        CppSQLite3DB db;
         db.OpenFile(path.c_str());
-        q = db.RunQuery("select * from `settings` where `name`=" + sqltext::literal(name));
+        CppSQLite3Query q = db.RunQuery("select * from `settings` where `name`=" + sqltext::literal(name));
         read(q);
         q.Release();
         db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
-        try {
-            q.Release();
-            db.CloseFile();
-        } catch (...) {
-        }
         f.vFunSetError(std::string("SqlException:\n\n") + CppSQLite3Exception::CodeName(e.Code()), tag);
         return false;
     }
