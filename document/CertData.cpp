@@ -80,7 +80,6 @@ bool classFunction::bFunLoadCertData(std::string path, std::string table, Record
         return false;
     }
     CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
         db.OpenFile(path);
         if (!db.HasTable(table)) {
@@ -88,24 +87,20 @@ bool classFunction::bFunLoadCertData(std::string path, std::string table, Record
             docstore::setError(*this, textcodec::ansi("Tablica nie istnieje: \n") + table, tag, table);
             return false;
         }
-        q = db.RunQuery("select * from " + sqltext::ident(table));
-        while (!q.AtEnd()) {
+        bool whole = docstore::readRows(db, "select * from " + sqltext::ident(table), [&](CppSQLite3Query& q) {
             auto row = std::make_unique<structDataRow>();
             // A row that cannot be read whole fails the load: a blank learner
             // shown in the forms would later be saved over the real rows.
             if (!bFunGetValue(&q, "id", &row->id) || !bFunGetValue(&q, "comp_name", &row->comp_name) ||
-                !bFunGetValue(&q, "value", &row->value)) {
-                docstore::abandon(db, &q);
+                !bFunGetValue(&q, "value", &row->value))
                 return false;
-            }
             if (out) out->push_back(std::move(row));
-            q.Step();
-        }
-        q.Release();
+            return true;
+        });
         db.CloseFile();
-        return true;
+        return whole;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db, &q);
+        docstore::abandon(db);
         docstore::setError(*this, std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
                            "bFunLoadCertData()", table);
         return false;

@@ -17,21 +17,20 @@ bool loadNames(classFunction& f, const char* table, const char* tag, std::vector
     std::string path;
     if (!settingsFile(f, tag, &path)) return false;
     CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
         db.OpenFile(path);
-        q = db.RunQuery(std::string("select * from `") + table + "` order by `name` ASC");
-        // Emptied only once the query runs: a failing query keeps the old items.
-        if (items) items->clear();
-        while (!q.AtEnd()) {
-            if (items) items->push_back(q.StringByName("name", ""));
-            q.Step();
-        }
-        q.Release();
+        std::vector<std::string> names;
+        docstore::readRows(db, std::string("select * from `") + table + "` order by `name` ASC",
+                           [&](CppSQLite3Query& q) {
+                               names.push_back(q.StringByName("name", ""));
+                               return true;
+                           });
+        // Replaced only once every row is read: a failure keeps the old items.
+        if (items) *items = std::move(names);
         db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db, &q);
+        docstore::abandon(db);
         docstore::setError(f, std::string("Sql exception: ") + CppSQLite3Exception::CodeName(e.Code()), tag, "");
         return false;
     }

@@ -24,11 +24,7 @@ void setError(classFunction& f, const std::string& text, const std::string& tag,
     report(f, text, logged, tag);
 }
 
-void abandon(CppSQLite3DB& db, CppSQLite3Query* query) {
-    try {
-        if (query) query->Release();
-    } catch (...) {
-    }
+void abandon(CppSQLite3DB& db) {
     try {
         if (db.IsOpen() && !sqlite3_get_autocommit(db.Handle())) db.ExecuteStatement("rollback transaction;");
     } catch (...) {

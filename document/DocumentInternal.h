@@ -19,7 +19,19 @@ void report(classFunction& f, const std::string& shown, const std::string& logge
 
 // Rolls back an open transaction and closes the file, swallowing every
 // failure: used on the way out of an error handler.
-void abandon(CppSQLite3DB& db, CppSQLite3Query* query = nullptr);
+void abandon(CppSQLite3DB& db);
+
+// Runs the query on the open file and hands each row to onRow, which returns
+// false to stop early (then the result is false). Throws CppSQLite3Exception;
+// the cursor is released on every path, so the file can be closed after it.
+template <typename OnRow>
+bool readRows(CppSQLite3DB& db, const std::string& sql, OnRow onRow) {
+    CppSQLite3Query q = db.RunQuery(sql);
+    for (; !q.AtEnd(); q.Step())
+        if (!onRow(q)) return false;
+    q.Release();
+    return true;
+}
 
 // "create table `name`( id TEXT, comp_name TEXT, value TEXT )"
 std::string createRowTable(const std::string& table);

@@ -17,19 +17,16 @@ bool catalogueNames(classFunction& f, const std::string& path, const std::string
         return false;
     }
     CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
         db.OpenFile(path);
-        q = db.RunQuery(sql);
-        while (!q.AtEnd()) {
+        docstore::readRows(db, sql, [&](CppSQLite3Query& q) {
             out->push_back(q.StringByName("name", ""));
-            q.Step();
-        }
-        q.Release();
+            return true;
+        });
         db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db, &q);
+        docstore::abandon(db);
         docstore::setError(f, std::string("SQL exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
                            kTableListTag, "");
         return false;

@@ -75,27 +75,22 @@ bool classFunction::bFunSqlTemplateReadData(std::string path, std::string table,
     }
     vFunClearList(out);
     CppSQLite3DB db;
-    CppSQLite3Query q;
     try {
         db.OpenFile(path);
-        if (!db.HasTable(table)) {
-            db.CloseFile();
-            return true;
+        if (db.HasTable(table)) {
+            docstore::readRows(db, "select * from " + sqltext::ident(table), [&](CppSQLite3Query& q) {
+                auto row = std::make_unique<structDataRow>();
+                row->id = q.StringByName("id", "");
+                row->comp_name = q.StringByName("comp_name", "");
+                row->value = q.StringByName("value", "");
+                if (out) out->push_back(std::move(row));
+                return true;
+            });
         }
-        q = db.RunQuery("select * from " + sqltext::ident(table));
-        while (!q.AtEnd()) {
-            auto row = std::make_unique<structDataRow>();
-            row->id = q.StringByName("id", "");
-            row->comp_name = q.StringByName("comp_name", "");
-            row->value = q.StringByName("value", "");
-            if (out) out->push_back(std::move(row));
-            q.Step();
-        }
-        q.Release();
         db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db, &q);
+        docstore::abandon(db);
         docstore::setError(*this, std::string("SqlException\n") + CppSQLite3Exception::CodeName(e.Code()), tag, "");
         return false;
     }
