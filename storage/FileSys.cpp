@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -55,6 +56,16 @@ void syncDir(const std::string& dir) {
     }
 }
 
+// Gives the temporary file the target's name unless that name exists.
+// link() never replaces a name; where the file system has no hard links,
+// renameat2(RENAME_NOREPLACE) does the same.
+bool placeWithoutReplacing(const std::string& tmp, const std::string& target) {
+    if (::link(tmp.c_str(), target.c_str()) == 0) return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    return false;
+}
+
 // Makes a temporary file beside target, fills it with fill(fd), flushes it and
 // puts it in place. errno tells the failure.
 template <typename Fill>
@@ -71,8 +82,7 @@ bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill)
     if (::close(fd) != 0 && !err) err = errno;
     if (!err) {
         if (failIfExists) {
-            // link() never replaces an existing name.
-            if (::link(tmp.c_str(), target.c_str()) != 0) err = errno;
+            if (!placeWithoutReplacing(tmp, target)) err = errno;
             ::unlink(tmp.c_str());
         } else if (::rename(tmp.c_str(), target.c_str()) != 0) {
             err = errno;
