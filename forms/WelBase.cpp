@@ -75,9 +75,30 @@ TFWelBase::TFWelBase(const FormDef& def, bool templateButton, QWidget* parent)
     resize(def.clientWidth, 732);
 }
 
+const std::vector<LearnerCopy> kLearnerCopiesWithPesel{
+    {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
+    {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", " ", "UrodzonyRok_DATA_COMBOBOX"},
+    {"ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", ", ", "UrodzonyWoj_DATA_COMBOBOX"},
+    {"ZMIENNA_PESEL_STR1_DATA_EDIT", "NumerPesel_DATA_EDIT", nullptr, nullptr},
+};
+
 const std::vector<TemplateCopy>& TFWelBase::templateCopies() const {
     static const std::vector<TemplateCopy> none;
     return none;
+}
+
+const std::vector<LearnerCopy>& TFWelBase::learnerCopies() const {
+    static const std::vector<LearnerCopy> none;
+    return none;
+}
+
+void TFWelBase::vFunCopyLearnerData() {
+    for (const LearnerCopy& c : learnerCopies()) {
+        if (c.sep)
+            set(c.to, joinAnsi(learnerText(c.first), c.sep, learnerText(c.second)));
+        else
+            set(c.to, learnerText(c.first));
+    }
 }
 
 void TFWelBase::vFunClearForm() {

@@ -10,13 +10,6 @@
 
 namespace forms {
 
-const std::vector<LearnerCopy> kLearnerCopiesWithPesel{
-    {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
-    {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", " ", "UrodzonyRok_DATA_COMBOBOX"},
-    {"ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", ", ", "UrodzonyWoj_DATA_COMBOBOX"},
-    {"ZMIENNA_PESEL_STR1_DATA_EDIT", "NumerPesel_DATA_EDIT", nullptr, nullptr},
-};
-
 TFWelMember::TFWelMember(const FormDef& def, ButtonPlaces buttons, const std::vector<LearnerCopy>& learnerCopies,
                          const std::vector<TemplateCopy>& templateCopies, QWidget* parent)
     : TFWelBase(def, false, parent), learnerCopies_(learnerCopies), templateCopies_(templateCopies) {
@@ -47,15 +40,6 @@ void TFWelMember::setLabelFonts(const FormDef& def) {
         f.setItalic(c.italic);
         label->setFont(f);
         label->resize(std::max(c.w, label->sizeHint().width()), c.h);
-    }
-}
-
-void TFWelMember::vFunCopyLearnerData() {
-    for (const LearnerCopy& c : learnerCopies_) {
-        if (c.sep)
-            set(c.to, joinAnsi(learnerText(c.first), c.sep, learnerText(c.second)));
-        else
-            set(c.to, learnerText(c.first));
     }
 }
 
