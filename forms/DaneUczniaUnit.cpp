@@ -185,6 +185,13 @@ bool TFDaneUcznia::bFunPeselTextAllowed(const std::string& ansiPesel) {
     });
 }
 
+bool TFDaneUcznia::bFunCheckPeselText() {
+    // The number names the learner's table: only ASCII letters and digits.
+    if (bFunPeselTextAllowed(narrow(NumerPesel_DATA_EDIT->text()))) return true;
+    warnMissing("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki", NumerPesel_DATA_EDIT);
+    return false;
+}
+
 bool TFDaneUcznia::bFunSave() { return forms::saveStudentData && forms::saveStudentData(); }
 
 void TFDaneUcznia::OKButtonClick() {
@@ -195,9 +202,7 @@ void TFDaneUcznia::OKButtonClick() {
     if (Nazwisko_DATA_EDIT->text().isEmpty()) return warnMissing("Nazwisko ucznia jest wymagane", Nazwisko_DATA_EDIT);
     if (Imie_DATA_EDIT->text().isEmpty()) return warnMissing("Imię ucznia jest wymagane", Imie_DATA_EDIT);
     if (Plec_DATA_COMBOBOX->currentIndex() < 0) return warnMissing("Płeć ucznia jest wymagana", Plec_DATA_COMBOBOX);
-    // The number names the learner's table: only ASCII letters and digits.
-    if (!bFunPeselTextAllowed(narrow(NumerPesel_DATA_EDIT->text())))
-        return warnMissing("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki", NumerPesel_DATA_EDIT);
+    if (!bFunCheckPeselText()) return;
 
     for (QLineEdit* e : {Imie_DATA_EDIT, Nazwisko_DATA_EDIT}) {
         std::string t = narrow(e->text());

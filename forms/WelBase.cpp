@@ -14,8 +14,6 @@
 #include "forms/DaneSzkoly.h"
 #include "forms/DaneUczniaUnit.h"
 #include "forms/FormServices.h"
-#include "platform/core/Dialogs.h"
-#include "storage/TextCodec.h"
 #include "storage/classFunction.h"
 
 namespace forms {
@@ -131,12 +129,7 @@ void TFWelBase::FormMouseWheel(int wheelDelta) {
 void TFWelBase::OKButtonClick() {
     // The learner's table is named after the number: refuse one that holds
     // anything but Latin letters and digits (a number loaded from a file).
-    if (FDaneUcznia &&
-        !TFDaneUcznia::bFunPeselTextAllowed(lib().strFunWideToAnsi(FDaneUcznia->NumerPesel_DATA_EDIT->text().toStdWString()))) {
-        platform::showWarning(textcodec::utf8ToWide("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki"),
-                              textcodec::utf8ToWide("Brak danych"));
-        return;
-    }
+    if (FDaneUcznia && !FDaneUcznia->bFunCheckPeselText()) return;
     if (saveStudentData && saveStudentData()) accept();
 }
 
