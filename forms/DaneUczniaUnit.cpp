@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "forms/FormServices.h"
@@ -220,7 +221,10 @@ void TFDaneUcznia::OKButtonClick() {
     };
 
     if (bEditMode) {
-        if (table != strEditedTable) {
+        // Letter case does not tell two tables apart in the working file.
+        const bool sameTable = std::equal(table.begin(), table.end(), strEditedTable.begin(), strEditedTable.end(),
+                                          [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+        if (!sameTable) {
             // The number now names another learner's table: ask before replacing it.
             int found = f.iFunCheckIsStudentExists(path, table, false);
             if (found < 0) return showStoreError("Błąd zapisu danych.\n\n");
