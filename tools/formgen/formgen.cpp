@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     } pictures[] = {{&forms::wel1Def()}, {&forms::wel2Def()}, {&forms::wel3Def()}, {templateTabs[3]}, {templateTabs[4]}};
     for (const Picture& pic : pictures) {
         for (int page = 1; page <= pic.def->pageCount; ++page) {
-            std::string path = dir + "/" + pic.def->pictureBase + "_" + std::to_string(page) + ".jpg";
+            std::string path = dir + "/" + forms::pictureFile(*pic.def, page);
             if (!writeJpeg(drawPage(*pic.def, page), path)) {
                 std::cerr << "formgen: cannot write " << path << "\n";
                 return 1;

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/FormTables.h"
 #include "forms/Wel49Tables.h"
 #include "tools/common/ToolCommon.h"
 
 namespace {
 
-constexpr int kPageWidth = 885;
-constexpr int kPageHeight = 1314;
+using forms::kPageHeight;
+using forms::kPageWidth;
 
 struct Rgb {
     int r, g, b;
@@ -128,10 +129,6 @@ void fieldLines(Picture& p, const forms::FormDef& def, int page) {
     }
 }
 
-std::string pageNumber(const forms::FormDef& def, int page) {
-    return "wel" + std::to_string(def.number) + "_" + std::to_string(page) + ".jpg";
-}
-
 bool writePictures(const forms::FormDef& def, const std::string& dir) {
     for (int page = 1; page <= def.pageCount; ++page) {
         Picture p(def.pictureWidth[page - 1], def.pictureHeight[page - 1]);
@@ -145,7 +142,7 @@ bool writePictures(const forms::FormDef& def, const std::string& dir) {
         } else {
             fieldLines(p, def, page);
         }
-        std::string path = dir + "/" + pageNumber(def, page);
+        std::string path = dir + "/" + forms::pictureFile(def, page);
         if (!p.writeJpeg(path)) {
             std::cerr << "formgen49: cannot write " << path << "\n";
             return false;
