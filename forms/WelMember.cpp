@@ -18,6 +18,14 @@ TFWelMember::TFWelMember(const FormDef& def, ButtonPlaces buttons, const std::ve
     // A grade typed by hand is the box's text only; the six items stay as they are.
     for (QComboBox* c : findChildren<QComboBox*>()) c->setInsertPolicy(QComboBox::NoInsert);
     setLabelFonts(def);
+    if (!templateCopies_.empty()) {
+        SpeedButton1 = new QToolButton(Panel1);
+        SpeedButton1->setText(QStringLiteral("Wczytaj dane z szablonu"));
+        SpeedButton1->setGeometry(32, 6, 161, 27);
+        SpeedButton1->setFocusPolicy(Qt::NoFocus);
+        registerComponent(SpeedButton1, QStringLiteral("SpeedButton1"));
+        connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    }
     // Fields and captions may reach past the right edge of the picture: the
     // page scrolls over all of them.
     for (QScrollArea* s : {ScrollBox1, ScrollBox2}) {
@@ -41,15 +49,6 @@ void TFWelMember::setLabelFonts(const FormDef& def) {
         label->setFont(f);
         label->resize(std::max(c.w, label->sizeHint().width()), c.h);
     }
-}
-
-QToolButton* TFWelMember::addTemplateSpeedButton() {
-    auto* b = new QToolButton(Panel1);
-    b->setText(QStringLiteral("Wczytaj dane z szablonu"));
-    b->setGeometry(32, 6, 161, 27);
-    b->setFocusPolicy(Qt::NoFocus);
-    registerComponent(b, QStringLiteral("SpeedButton1"));
-    return b;
 }
 
 void TFWelMember::setTabOrder(const std::vector<const char*>& names) {

@@ -24,10 +24,12 @@ public:
     const std::vector<TemplateCopy>& templateCopies() const override { return templateCopies_; }
     const std::vector<LearnerCopy>& learnerCopies() const override { return learnerCopies_; }
 
+    // Forms 8 and 9: the button "Wczytaj dane z szablonu" runs the family's
+    // template copy with this form's list; null on forms without a list.
+    void SpeedButton1Click() { WczytajSzablonDanychSzkolyButtonClick(); }
+    QToolButton* SpeedButton1 = nullptr;
+
 protected:
-    // The template button "Wczytaj dane z szablonu" of forms 8 and 9 on Panel1;
-    // it runs the family's template copy with this form's list.
-    QToolButton* addTemplateSpeedButton();
     // The Tab key visits these data controls in this order.
     void setTabOrder(const std::vector<const char*>& names);
 
