@@ -136,15 +136,7 @@ void TFDaneSzkoly::vFunSaveTemplate() {
     classFunction& f = forms::lib();
     RecordList<structDataRow> rows;
     // The data memos are stored with the edits, so what the template shows is what it holds.
-    for (int i = 0; i < componentCount(); ++i) {
-        const QString name = componentName(i);
-        if (!name.contains(QLatin1String("_DATA_EDIT")) && !name.contains(QLatin1String("_DATA_MEMO"))) continue;
-        auto row = std::make_unique<structDataRow>();
-        row->id = kRowId;
-        row->comp_name = f.strFunWideToAnsi(name.toStdWString());
-        row->value = f.strFunWideToAnsi(controlText(component(i)).toStdWString());
-        rows.push_back(std::move(row));
-    }
+    collectRows(kRowId, &rows);
     bool ok = false;
     try {
         ok = f.bFunSqlTemplateWriteData(f.strFunGetTemplateFilePath(), kTable, &rows);

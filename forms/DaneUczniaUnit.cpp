@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "forms/FormServices.h"
@@ -185,6 +186,13 @@ bool TFDaneUcznia::bFunPeselTextAllowed(const std::string& ansiPesel) {
     });
 }
 
+bool TFDaneUcznia::bFunCheckPeselText() {
+    // The number names the learner's table: only ASCII letters and digits.
+    if (bFunPeselTextAllowed(narrow(NumerPesel_DATA_EDIT->text()))) return true;
+    warnMissing("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki", NumerPesel_DATA_EDIT);
+    return false;
+}
+
 bool TFDaneUcznia::bFunSave() { return forms::saveStudentData && forms::saveStudentData(); }
 
 void TFDaneUcznia::OKButtonClick() {
@@ -195,9 +203,7 @@ void TFDaneUcznia::OKButtonClick() {
     if (Nazwisko_DATA_EDIT->text().isEmpty()) return warnMissing("Nazwisko ucznia jest wymagane", Nazwisko_DATA_EDIT);
     if (Imie_DATA_EDIT->text().isEmpty()) return warnMissing("Imię ucznia jest wymagane", Imie_DATA_EDIT);
     if (Plec_DATA_COMBOBOX->currentIndex() < 0) return warnMissing("Płeć ucznia jest wymagana", Plec_DATA_COMBOBOX);
-    // The number names the learner's table: only ASCII letters and digits.
-    if (!bFunPeselTextAllowed(narrow(NumerPesel_DATA_EDIT->text())))
-        return warnMissing("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki", NumerPesel_DATA_EDIT);
+    if (!bFunCheckPeselText()) return;
 
     for (QLineEdit* e : {Imie_DATA_EDIT, Nazwisko_DATA_EDIT}) {
         std::string t = narrow(e->text());
@@ -215,7 +221,10 @@ void TFDaneUcznia::OKButtonClick() {
     };
 
     if (bEditMode) {
-        if (table != strEditedTable) {
+        // Letter case does not tell two tables apart in the working file.
+        const bool sameTable = std::equal(table.begin(), table.end(), strEditedTable.begin(), strEditedTable.end(),
+                                          [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+        if (!sameTable) {
             // The number now names another learner's table: ask before replacing it.
             int found = f.iFunCheckIsStudentExists(path, table, false);
             if (found < 0) return showStoreError("Błąd zapisu danych.\n\n");

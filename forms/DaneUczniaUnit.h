@@ -36,6 +36,9 @@ public:
     std::string strFunStudentTableName();
     // A PESEL text is only ASCII letters and digits (an empty one passes).
     static bool bFunPeselTextAllowed(const std::string& ansiPesel);
+    // The number in NumerPesel_DATA_EDIT may name the learner's table; when it
+    // may not, the warning is shown, the edit gets the focus and the result is false.
+    bool bFunCheckPeselText();
 
     QLabel* Label1 = nullptr;
     QLineEdit* Imie_DATA_EDIT = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace forms {
 
@@ -47,5 +48,11 @@ struct FormDef {
     // Caption of each page's tab; null: "Strona 1", "Strona 2".
     const char* pageCaption[2] = {nullptr, nullptr};
 };
+
+// File name of a page picture in the picture folder ("wel1_2.jpg"); the
+// generators write it under this name and the forms read it.
+inline std::string pictureFile(const FormDef& def, int page) {
+    return std::string(def.pictureBase ? def.pictureBase : "") + "_" + std::to_string(page) + ".jpg";
+}
 
 }  // namespace forms

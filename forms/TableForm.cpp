@@ -270,7 +270,7 @@ QScrollArea* TableForm::buildPage(const FormDef& def, int page, const QString& s
     image->setGeometry(0, 0, pw, ph);
     QImage picture;
     if (def.pictureBase)
-        picture = loadJpeg(pictureDir() + "/" + def.pictureBase + "_" + std::to_string(page) + ".jpg");
+        picture = loadJpeg(pictureDir() + "/" + pictureFile(def, page));
     if (picture.isNull()) {
         // No picture: a white sheet, the labels build the blank.
         picture = QImage(pw, ph, QImage::Format_RGB32);

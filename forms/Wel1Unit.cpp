@@ -55,13 +55,19 @@ std::string rowName(const char* word, int row) {
 
 TFWel1::TFWel1(QWidget* parent) : TFWelBase(forms::wel1Def(), true, parent) {}
 
+const std::vector<forms::LearnerCopy>& TFWel1::learnerCopies() const {
+    static const std::vector<forms::LearnerCopy> copies{
+        {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
+        {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", nullptr, nullptr},
+        {"ZMIENNA_UrodzonyRok_STR1_DATA_EDIT", "UrodzonyRok_DATA_COMBOBOX", nullptr, nullptr},
+        {"ZMIENNA_UrodzonyMiasto_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", nullptr, nullptr},
+        {"ZMIENNA_UrodzonyWoj_STR1_DATA_EDIT", "UrodzonyWoj_DATA_COMBOBOX", nullptr, nullptr},
+    };
+    return copies;
+}
+
 void TFWel1::vFunCopyLearnerData() {
-    set("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT",
-        joinAnsi(learnerText("Imie_DATA_EDIT"), " ", learnerText("Nazwisko_DATA_EDIT")));
-    set("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", learnerText("UrodzonyDnia_DATA_EDIT"));
-    set("ZMIENNA_UrodzonyRok_STR1_DATA_EDIT", learnerText("UrodzonyRok_DATA_COMBOBOX"));
-    set("ZMIENNA_UrodzonyMiasto_STR1_DATA_EDIT", learnerText("UrodzonyMiasto_DATA_COMBOBOX"));
-    set("ZMIENNA_UrodzonyWoj_STR1_DATA_EDIT", learnerText("UrodzonyWoj_DATA_COMBOBOX"));
+    TFWelBase::vFunCopyLearnerData();
     // Any text but exactly "mężczyzna", the empty one included, counts as a woman.
     const bool man = learnerText("Plec_DATA_COMBOBOX") == QString::fromUtf8("mężczyzna");
     set("ZMIENNA_PanI_STR1_DATA_EDIT", man ? QString() : QStringLiteral("i"));

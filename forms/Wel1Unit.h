@@ -14,9 +14,10 @@ public:
     void vFunFillSampleData();
 
     const std::vector<forms::TemplateCopy>& templateCopies() const override;
+    const std::vector<forms::LearnerCopy>& learnerCopies() const override;  // name and birth data
 
 protected:
-    void vFunCopyLearnerData() override;  // name, birth data, sex endings
+    void vFunCopyLearnerData() override;  // the copies, then the sex endings
     void vFunFixUps() override;           // the legal lines, each only when empty
 };
 

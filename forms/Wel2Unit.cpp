@@ -15,17 +15,23 @@ const char* const kExtra[3] = {"ZMIENNA_DodatkowyWpis1_STR1_DATA_EDIT", "ZMIENNA
 
 TFWel2::TFWel2(QWidget* parent) : TFWelBase(forms::wel2Def(), true, parent) {}
 
+const std::vector<forms::LearnerCopy>& TFWel2::learnerCopies() const {
+    static const std::vector<forms::LearnerCopy> copies{
+        {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
+        {"ZMIENNA_UrWDniu_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", nullptr, nullptr},
+        {"ZMIENNA_UrW_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", nullptr, nullptr},
+        {"ZMIENNA_UrodzonyWoj_STR1_DATA_EDIT", "UrodzonyWoj_DATA_COMBOBOX", nullptr, nullptr},
+    };
+    return copies;
+}
+
 void TFWel2::vFunCopyLearnerData() {
-    set("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT",
-        joinAnsi(learnerText("Imie_DATA_EDIT"), " ", learnerText("Nazwisko_DATA_EDIT")));
-    set("ZMIENNA_UrWDniu_STR1_DATA_EDIT", learnerText("UrodzonyDnia_DATA_EDIT"));
+    TFWelBase::vFunCopyLearnerData();
     // The blank prints "19" before the year: a four-character year loses its first two.
     classFunction& f = forms::lib();
     std::string year = f.strFunWideToAnsi(learnerText("UrodzonyRok_DATA_COMBOBOX").toStdWString());
     if (year.size() == 4) year.erase(0, 2);
     set("ZMIENNA_UrodzonyRok_STR1_DATA_EDIT", QString::fromStdWString(f.wstrFunAnsiToWide(year)));
-    set("ZMIENNA_UrW_STR1_DATA_EDIT", learnerText("UrodzonyMiasto_DATA_COMBOBOX"));
-    set("ZMIENNA_UrodzonyWoj_STR1_DATA_EDIT", learnerText("UrodzonyWoj_DATA_COMBOBOX"));
 }
 
 void TFWel2::vFunFixUps() {

@@ -9,9 +9,10 @@ class TFWel2 : public forms::TFWelBase {
 public:
     explicit TFWel2(QWidget* parent = nullptr);
     const std::vector<forms::TemplateCopy>& templateCopies() const override;
+    const std::vector<forms::LearnerCopy>& learnerCopies() const override;  // name, birth day, town, province
 
 protected:
-    void vFunCopyLearnerData() override;  // name, birth day, year (two-digit rule), town, province
+    void vFunCopyLearnerData() override;  // the copies, then the year by the two-digit rule
     void vFunFixUps() override;           // empty additional entries become one space
 };
 

@@ -6,16 +6,6 @@ TFWel3* FWel3 = nullptr;
 
 TFWel3::TFWel3(QWidget* parent) : TFWelBase(forms::wel3Def(), true, parent) {}
 
-void TFWel3::vFunCopyLearnerData() {
-    set("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT",
-        joinAnsi(learnerText("Imie_DATA_EDIT"), " ", learnerText("Nazwisko_DATA_EDIT")));
-    set("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT",
-        joinAnsi(learnerText("UrodzonyDnia_DATA_EDIT"), " ", learnerText("UrodzonyRok_DATA_COMBOBOX")));
-    set("ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT",
-        joinAnsi(learnerText("UrodzonyMiasto_DATA_COMBOBOX"), ", ", learnerText("UrodzonyWoj_DATA_COMBOBOX")));
-    set("ZMIENNA_PESEL_STR1_DATA_EDIT", learnerText("NumerPesel_DATA_EDIT"));
-}
-
 const std::vector<forms::TemplateCopy>& TFWel3::templateCopies() const {
     static const std::vector<forms::TemplateCopy> copies{
         {"ZMIENNA_UkonczylKurs1_WEL3_DATA_EDIT", "ZMIENNA_UkonczylKurs1_STR1_DATA_EDIT"},

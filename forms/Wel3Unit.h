@@ -8,9 +8,8 @@ class TFWel3 : public forms::TFWelBase {
 public:
     explicit TFWel3(QWidget* parent = nullptr);
     const std::vector<forms::TemplateCopy>& templateCopies() const override;
-
-protected:
-    void vFunCopyLearnerData() override;  // name, birth date, birth place, PESEL
+    // Name, birth date, birth place and PESEL, as forms 4 to 7 copy them.
+    const std::vector<forms::LearnerCopy>& learnerCopies() const override { return forms::kLearnerCopiesWithPesel; }
 };
 
 extern TFWel3* FWel3;

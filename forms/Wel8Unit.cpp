@@ -1,7 +1,5 @@
 #include "forms/Wel8Unit.h"
 
-#include <QToolButton>
-
 #include "forms/Wel49Tables.h"
 
 TFWel8* FWel8 = nullptr;
@@ -34,8 +32,6 @@ const std::vector<forms::TemplateCopy> kTemplate{
 }  // namespace
 
 TFWel8::TFWel8(QWidget* parent) : TFWelMember(forms::wel8Def(), {566, 6, 676, 6}, kLearner, kTemplate, parent) {
-    SpeedButton1 = addTemplateSpeedButton();
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     // Top to bottom down the page, not in the order the rows are stored.
     setTabOrder({"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "ZMIENNA_MiejscePracy_STR1_DATA_EDIT",
                  "ZMIENNA_DataSzkolenia_STR1_DATA_EDIT", "ZMIENNA_UczestniczylW_STR1_DATA_EDIT",
@@ -46,5 +42,3 @@ TFWel8::TFWel8(QWidget* parent) : TFWelMember(forms::wel8Def(), {566, 6, 676, 6}
                  "ZMIENNA_OpisOrganizatora2_STR1_DATA_EDIT", "ZMIENNA_OpisOrganizatora3_STR1_DATA_EDIT",
                  "ZMIENNA_OpisOrganizatora4_STR1_DATA_EDIT", "ZMIENNA_MiejscowoscData_STR1_DATA_EDIT"});
 }
-
-void TFWel8::SpeedButton1Click() { WczytajSzablonDanychSzkolyButtonClick(); }

@@ -9,11 +9,6 @@ class TFWel8 : public forms::TFWelMember {
     Q_OBJECT
 public:
     explicit TFWel8(QWidget* parent = nullptr);
-
-    // Fifteen fields from the template form's tab "Zaświadczenie 8".
-    void SpeedButton1Click();
-
-    QToolButton* SpeedButton1 = nullptr;
 };
 
 extern TFWel8* FWel8;

@@ -1,7 +1,5 @@
 #include "forms/Wel9Unit.h"
 
-#include <QToolButton>
-
 #include "forms/Wel49Tables.h"
 
 TFWel9* FWel9 = nullptr;
@@ -33,8 +31,6 @@ const std::vector<forms::TemplateCopy> kTemplate{
 }  // namespace
 
 TFWel9::TFWel9(QWidget* parent) : TFWelMember(forms::wel9Def(), {566, 6, 676, 6}, kLearner, kTemplate, parent) {
-    SpeedButton1 = addTemplateSpeedButton();
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     // Top to bottom down the page; the town, stored first, is visited with the date of issue.
     setTabOrder({"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "ZMIENNA_UrodzonyDnia_STR1_DATA_EDIT",
                  "ZMIENNA_UrodzonyW_STR1_DATA_EDIT", "ZMIENNA_UkonczylOpis1_STR1_DATA_EDIT",
@@ -44,5 +40,3 @@ TFWel9::TFWel9(QWidget* parent) : TFWelMember(forms::wel9Def(), {566, 6, 676, 6}
                  "ZMIENNA_CelemSzkoleniaBylo2_STR1_DATA_EDIT", "ZMIENNA_Miejscowosc_STR1_DATA_EDIT",
                  "ZMIENNA_DataWystawienia_STR1_DATA_EDIT", "ZMIENNA_NrWelminenia_STR1_DATA_EDIT"});
 }
-
-void TFWel9::SpeedButton1Click() { WczytajSzablonDanychSzkolyButtonClick(); }

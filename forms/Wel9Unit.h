@@ -9,11 +9,6 @@ class TFWel9 : public forms::TFWelMember {
     Q_OBJECT
 public:
     explicit TFWel9(QWidget* parent = nullptr);
-
-    // Eleven fields from the template form's tab "Zaświadczenie 9".
-    void SpeedButton1Click();
-
-    QToolButton* SpeedButton1 = nullptr;
 };
 
 extern TFWel9* FWel9;

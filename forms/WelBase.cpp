@@ -14,8 +14,6 @@
 #include "forms/DaneSzkoly.h"
 #include "forms/DaneUczniaUnit.h"
 #include "forms/FormServices.h"
-#include "platform/core/Dialogs.h"
-#include "storage/TextCodec.h"
 #include "storage/classFunction.h"
 
 namespace forms {
@@ -75,9 +73,30 @@ TFWelBase::TFWelBase(const FormDef& def, bool templateButton, QWidget* parent)
     resize(def.clientWidth, 732);
 }
 
+const std::vector<LearnerCopy> kLearnerCopiesWithPesel{
+    {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
+    {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", " ", "UrodzonyRok_DATA_COMBOBOX"},
+    {"ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", ", ", "UrodzonyWoj_DATA_COMBOBOX"},
+    {"ZMIENNA_PESEL_STR1_DATA_EDIT", "NumerPesel_DATA_EDIT", nullptr, nullptr},
+};
+
 const std::vector<TemplateCopy>& TFWelBase::templateCopies() const {
     static const std::vector<TemplateCopy> none;
     return none;
+}
+
+const std::vector<LearnerCopy>& TFWelBase::learnerCopies() const {
+    static const std::vector<LearnerCopy> none;
+    return none;
+}
+
+void TFWelBase::vFunCopyLearnerData() {
+    for (const LearnerCopy& c : learnerCopies()) {
+        if (c.sep)
+            set(c.to, joinAnsi(learnerText(c.first), c.sep, learnerText(c.second)));
+        else
+            set(c.to, learnerText(c.first));
+    }
 }
 
 void TFWelBase::vFunClearForm() {
@@ -110,12 +129,7 @@ void TFWelBase::FormMouseWheel(int wheelDelta) {
 void TFWelBase::OKButtonClick() {
     // The learner's table is named after the number: refuse one that holds
     // anything but Latin letters and digits (a number loaded from a file).
-    if (FDaneUcznia &&
-        !TFDaneUcznia::bFunPeselTextAllowed(lib().strFunWideToAnsi(FDaneUcznia->NumerPesel_DATA_EDIT->text().toStdWString()))) {
-        platform::showWarning(textcodec::utf8ToWide("Numer PESEL nie jest prawidłowy lub zawiera nie dozwolone znaki"),
-                              textcodec::utf8ToWide("Brak danych"));
-        return;
-    }
+    if (FDaneUcznia && !FDaneUcznia->bFunCheckPeselText()) return;
     if (saveStudentData && saveStudentData()) accept();
 }
 

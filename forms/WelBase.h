@@ -23,6 +23,18 @@ struct TemplateCopy {
     const char* to;
 };
 
+// One learner copy of the loader: to := first (the text unchanged), or
+// first + sep + second made in the program's code page when sep is given.
+struct LearnerCopy {
+    const char* to;
+    const char* first;
+    const char* sep;
+    const char* second;
+};
+
+// Name, birth date, birth place and PESEL, as forms 3 to 7 copy them.
+extern const std::vector<LearnerCopy> kLearnerCopiesWithPesel;
+
 class TFWelBase : public TableForm {
     Q_OBJECT
 public:
@@ -50,6 +62,8 @@ public:
 
     // The copy list of the template button (empty: the form has none).
     virtual const std::vector<TemplateCopy>& templateCopies() const;
+    // The learner copies of step 3 of loading, in order (empty: none).
+    virtual const std::vector<LearnerCopy>& learnerCopies() const;
 
     QWidget* Panel1 = nullptr;
     QPushButton* OKButton = nullptr;
@@ -64,8 +78,9 @@ public:
     QLabel* Image1 = nullptr;
 
 protected:
-    // Step 3 of loading: the learner's data from the learner form.
-    virtual void vFunCopyLearnerData() {}
+    // Step 3 of loading: the learner's data from the learner form, by the
+    // member's learnerCopies(); members with more to copy extend it.
+    virtual void vFunCopyLearnerData();
     // Step 4 of loading.
     virtual void vFunFixUps() {}
 

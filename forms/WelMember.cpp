@@ -10,13 +10,6 @@
 
 namespace forms {
 
-const std::vector<LearnerCopy> kLearnerCopiesWithPesel{
-    {"ZMIENNA_ImieNazwisko_STR1_DATA_EDIT", "Imie_DATA_EDIT", " ", "Nazwisko_DATA_EDIT"},
-    {"ZMIENNA_DataUrodzenia_STR1_DATA_EDIT", "UrodzonyDnia_DATA_EDIT", " ", "UrodzonyRok_DATA_COMBOBOX"},
-    {"ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT", "UrodzonyMiasto_DATA_COMBOBOX", ", ", "UrodzonyWoj_DATA_COMBOBOX"},
-    {"ZMIENNA_PESEL_STR1_DATA_EDIT", "NumerPesel_DATA_EDIT", nullptr, nullptr},
-};
-
 TFWelMember::TFWelMember(const FormDef& def, ButtonPlaces buttons, const std::vector<LearnerCopy>& learnerCopies,
                          const std::vector<TemplateCopy>& templateCopies, QWidget* parent)
     : TFWelBase(def, false, parent), learnerCopies_(learnerCopies), templateCopies_(templateCopies) {
@@ -25,6 +18,14 @@ TFWelMember::TFWelMember(const FormDef& def, ButtonPlaces buttons, const std::ve
     // A grade typed by hand is the box's text only; the six items stay as they are.
     for (QComboBox* c : findChildren<QComboBox*>()) c->setInsertPolicy(QComboBox::NoInsert);
     setLabelFonts(def);
+    if (!templateCopies_.empty()) {
+        SpeedButton1 = new QToolButton(Panel1);
+        SpeedButton1->setText(QStringLiteral("Wczytaj dane z szablonu"));
+        SpeedButton1->setGeometry(32, 6, 161, 27);
+        SpeedButton1->setFocusPolicy(Qt::NoFocus);
+        registerComponent(SpeedButton1, QStringLiteral("SpeedButton1"));
+        connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    }
     // Fields and captions may reach past the right edge of the picture: the
     // page scrolls over all of them.
     for (QScrollArea* s : {ScrollBox1, ScrollBox2}) {
@@ -48,24 +49,6 @@ void TFWelMember::setLabelFonts(const FormDef& def) {
         label->setFont(f);
         label->resize(std::max(c.w, label->sizeHint().width()), c.h);
     }
-}
-
-void TFWelMember::vFunCopyLearnerData() {
-    for (const LearnerCopy& c : learnerCopies_) {
-        if (c.sep)
-            set(c.to, joinAnsi(learnerText(c.first), c.sep, learnerText(c.second)));
-        else
-            set(c.to, learnerText(c.first));
-    }
-}
-
-QToolButton* TFWelMember::addTemplateSpeedButton() {
-    auto* b = new QToolButton(Panel1);
-    b->setText(QStringLiteral("Wczytaj dane z szablonu"));
-    b->setGeometry(32, 6, 161, 27);
-    b->setFocusPolicy(Qt::NoFocus);
-    registerComponent(b, QStringLiteral("SpeedButton1"));
-    return b;
 }
 
 void TFWelMember::setTabOrder(const std::vector<const char*>& names) {

@@ -11,18 +11,6 @@ class QToolButton;
 
 namespace forms {
 
-// One learner copy of the loader: to := first, or first + sep + second made
-// in the program's code page when sep is given.
-struct LearnerCopy {
-    const char* to;
-    const char* first;
-    const char* sep;
-    const char* second;
-};
-
-// Name, birth date, birth place and PESEL, as forms 4 to 7 copy them.
-extern const std::vector<LearnerCopy> kLearnerCopiesWithPesel;
-
 struct ButtonPlaces {
     int okLeft, okTop, cancelLeft, cancelTop;
 };
@@ -34,13 +22,14 @@ public:
                 const std::vector<TemplateCopy>& templateCopies = {}, QWidget* parent = nullptr);
 
     const std::vector<TemplateCopy>& templateCopies() const override { return templateCopies_; }
-    const std::vector<LearnerCopy>& learnerCopies() const { return learnerCopies_; }
+    const std::vector<LearnerCopy>& learnerCopies() const override { return learnerCopies_; }
+
+    // Forms 8 and 9: the button "Wczytaj dane z szablonu" runs the family's
+    // template copy with this form's list; null on forms without a list.
+    void SpeedButton1Click() { WczytajSzablonDanychSzkolyButtonClick(); }
+    QToolButton* SpeedButton1 = nullptr;
 
 protected:
-    void vFunCopyLearnerData() override;
-    // The template button "Wczytaj dane z szablonu" of forms 8 and 9 on Panel1;
-    // it runs the family's template copy with this form's list.
-    QToolButton* addTemplateSpeedButton();
     // The Tab key visits these data controls in this order.
     void setTabOrder(const std::vector<const char*>& names);
 

@@ -262,6 +262,19 @@ TEST_F(LearnerTest, EditingAsksBeforeTakingAnotherLearnersNumber) {
     EXPECT_FALSE(hasTable("PESEL1"));
 }
 
+TEST_F(LearnerTest, EditingOnlyTheLetterCaseOfTheNumberKeepsTheLearnersOwnTable) {
+    // Tables differing only in letter case are one table to the working file:
+    // such an edit replaces the learner's own table without asking about "another" learner.
+    makeLearnerTable("PESELab1");
+    ucz->bEditMode = true;
+    ucz->strEditedTable = "PESELab1";
+    learner("Jan", "Kowalski", 1, "", "", "", "", "AB1");
+    ok();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(ucz->isVisible());
+}
+
 TEST_F(LearnerTest, AFailedSaveKeepsTheFormOpen) {
     saveResult = false;
     learner("Jan", "Kowalski", 1, "", "", "", "", "5");

@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "forms/FormBuilder.h"
 #include "forms/FormFonts.h"
 #include "forms/FormTables.h"
+#include "tools/common/ToolCommon.h"
 
 using forms::ControlDef;
 using forms::FormDef;
@@ -31,28 +30,8 @@ namespace {
 bool has(const char* name, const char* part) { return std::strstr(name, part) != nullptr; }
 
 bool writeJpeg(const QImage& source, const std::string& path) {
-    QImage img = source.convertToFormat(QImage::Format_RGB888);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, f);
-    info.image_width = JDIMENSION(img.width());
-    info.image_height = JDIMENSION(img.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(img.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(f) == 0;
+    const QImage img = source.convertToFormat(QImage::Format_RGB888);
+    return toolcommon::writeJpegRgb(path, img.width(), img.height(), img.constBits(), std::size_t(img.bytesPerLine()), 90);
 }
 
 // One page of a blank: what the user sees behind the controls and what the
@@ -124,25 +103,13 @@ QImage drawPage(const FormDef& def, int page) {
     return img;
 }
 
-std::string sqlText(const char* s) {
-    std::string out = "'";
-    for (const char* p = s; *p; ++p) {
-        if (*p == '\'') out += '\'';
-        out += *p;
-    }
-    return out + "'";
-}
-
 int scaled(int v, int from, int to) { return int(std::lround(double(v) * to / from)); }
 
 // The shipped calibration entries of one certificate type: every fixed text
 // and every data field, one entry per line of a memo.
 void writeCalibration(std::ostream& out, const FormDef& def) {
+    // The tables themselves come from the shipped calibration schema.
     const std::string table = "Wel" + std::to_string(def.number);
-    out << "create table if not exists " << table
-        << "( name  TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, font_name TEXT, font_size INTEGER, "
-           "font_align INTEGER, font_style_bold INTEGER, font_style_italic INTEGER, font_style_underline INTEGER, "
-           "font_style_strike INTEGER, version INTEGER );\n";
     for (std::size_t i = 0; i < def.controlCount; ++i) {
         const ControlDef& c = def.controls[i];
         const bool printed = (c.kind == Kind::Label && has(c.name, "_DATA_LABEL")) || has(c.name, "_DATA_EDIT") ||
@@ -153,11 +120,10 @@ void writeCalibration(std::ostream& out, const FormDef& def) {
         if (c.kind == Kind::Label)
             width = std::max(c.w, QFontMetrics(forms::labelFont(c.fontSize, c.bold)).horizontalAdvance(QString::fromUtf8(c.text)));
         auto entry = [&](const std::string& name, int y, int height) {
-            out << "insert into " << table << " values (" << sqlText(name.c_str()) << ", "
-                << scaled(c.x, pw, forms::kPageWidth) << ", " << scaled(y, ph, forms::kPageHeight) << ", "
-                << scaled(c.x + width, pw, forms::kPageWidth) << ", " << scaled(y + height, ph, forms::kPageHeight)
-                << ", 'Arial', " << c.fontSize << ", " << int(c.align) << ", " << (c.bold ? 1 : 0) << ", "
-                << (c.italic ? 1 : 0) << ", 0, 0, 1);\n";
+            out << toolcommon::calibInsert(
+                table, {name, scaled(c.x, pw, forms::kPageWidth), scaled(y, ph, forms::kPageHeight),
+                        scaled(c.x + width, pw, forms::kPageWidth), scaled(y + height, ph, forms::kPageHeight), "Arial",
+                        c.fontSize, int(c.align), c.bold, c.italic});
         };
         if (c.kind == Kind::Memo) {
             // One entry per line the memo shows; the two extra characters keep the names apart.
@@ -189,7 +155,7 @@ int main(int argc, char** argv) {
     } pictures[] = {{&forms::wel1Def()}, {&forms::wel2Def()}, {&forms::wel3Def()}, {templateTabs[3]}, {templateTabs[4]}};
     for (const Picture& pic : pictures) {
         for (int page = 1; page <= pic.def->pageCount; ++page) {
-            std::string path = dir + "/" + pic.def->pictureBase + "_" + std::to_string(page) + ".jpg";
+            std::string path = dir + "/" + forms::pictureFile(*pic.def, page);
             if (!writeJpeg(drawPage(*pic.def, page), path)) {
                 std::cerr << "formgen: cannot write " << path << "\n";
                 return 1;

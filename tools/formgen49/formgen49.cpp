@@ -4,10 +4,6 @@
 // tables, so every printed text lands where its control lies over the blank.
 // Usage: formgen49 PICTURE_DIR SQL_OUT
 #include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/FormTables.h"
 #include "forms/Wel49Tables.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
-constexpr int kPageWidth = 885;
-constexpr int kPageHeight = 1314;
+using forms::kPageHeight;
+using forms::kPageWidth;
 
 struct Rgb {
     int r, g, b;
@@ -59,27 +57,7 @@ public:
         vline(x2, y1, y2, c);
     }
     bool writeJpeg(const std::string& path) const {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr jerr;
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_compress(&cinfo);
-        jpeg_stdio_dest(&cinfo, f);
-        cinfo.image_width = w_;
-        cinfo.image_height = h_;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 88, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<std::uint8_t*>(&px_[static_cast<std::size_t>(cinfo.next_scanline) * w_ * 3]);
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        return std::fclose(f) == 0;
+        return toolcommon::writeJpegRgb(path, w_, h_, px_.data(), static_cast<std::size_t>(w_) * 3, 88);
     }
 
 private:
@@ -151,10 +129,6 @@ void fieldLines(Picture& p, const forms::FormDef& def, int page) {
     }
 }
 
-std::string pageNumber(const forms::FormDef& def, int page) {
-    return "wel" + std::to_string(def.number) + "_" + std::to_string(page) + ".jpg";
-}
-
 bool writePictures(const forms::FormDef& def, const std::string& dir) {
     for (int page = 1; page <= def.pageCount; ++page) {
         Picture p(def.pictureWidth[page - 1], def.pictureHeight[page - 1]);
@@ -168,7 +142,7 @@ bool writePictures(const forms::FormDef& def, const std::string& dir) {
         } else {
             fieldLines(p, def, page);
         }
-        std::string path = dir + "/" + pageNumber(def, page);
+        std::string path = dir + "/" + forms::pictureFile(def, page);
         if (!p.writeJpeg(path)) {
             std::cerr << "formgen49: cannot write " << path << "\n";
             return false;
@@ -176,17 +150,6 @@ bool writePictures(const forms::FormDef& def, const std::string& dir) {
     }
     return true;
 }
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char ch : s) {
-        out += ch;
-        if (ch == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
-std::string lit(int v) { return quote(std::to_string(v)); }
 
 // Calibration entries of every printed control: the control's box over the
 // picture, scaled to the page, in the control's calibration font. The tables
@@ -207,12 +170,8 @@ void writeCalibration(const forms::FormDef& def, std::ostream& out) {
             x2 = kPageWidth;
         }
         int y2 = std::min(kPageHeight, static_cast<int>(std::lround((c.y + c.h) * sy)));
-        out << "insert into " << table
-            << "(name,x1,y1,x2,y2,font_name,font_size,font_align,font_style_bold,font_style_italic,"
-               "font_style_underline,font_style_strike,version) values("
-            << quote(c.name) << "," << lit(x1) << "," << lit(y1) << "," << lit(x2) << "," << lit(y2) << ","
-            << quote("Times New Roman") << "," << lit(c.fontSize) << "," << lit(static_cast<int>(c.align)) << ","
-            << lit(c.bold ? 1 : 0) << "," << lit(c.italic ? 1 : 0) << ",'0','0','1');\n";
+        out << toolcommon::calibInsert(table, {c.name, x1, y1, x2, y2, "Times New Roman", c.fontSize,
+                                               static_cast<int>(c.align), c.bold, c.italic});
     }
 }
 
