@@ -93,6 +93,7 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     StatusBar->setSizeGripEnabled(false);
     StatusLabel = new QLabel(StatusBar);
     StatusLabel->setObjectName("StatusLabel");
+    StatusLabel->setTextFormat(Qt::PlainText);  // a file name is shown as it stands
     StatusBar->addWidget(StatusLabel, 1);
     column->addWidget(StatusBar);
 

@@ -358,6 +358,44 @@ TEST_F(ChangesTest, CloseAfterAFailedSaveSaysSoBeforeAsking) {
     EXPECT_TRUE(main->bModified);
 }
 
+TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItForTheBackup) {
+    auto backups = [this] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) n += e.is_regular_file();
+        return n;
+    };
+    // Changes declined at the end: nothing is left for the next start to rescue.
+    addLearner("Nowak", "Anna", "70010112345");
+    dialogs.queueAnswer(Answer::No);   // save changes?
+    dialogs.queueAnswer(Answer::Yes);  // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_FALSE(exists(tmpFile()));
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(backups(), 0);
+
+    // A save that did not happen: the working file stays and goes to the backup folder.
+    addLearner("Lis", "Ola", "72010112345");
+    std::string work = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Yes);  // save changes? -> the name dialog is cancelled
+    dialogs.queueAnswer(Answer::Ok);   // not saved
+    dialogs.queueAnswer(Answer::Yes);  // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_TRUE(exists(tmpFile()));
+    makeWindow();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(backups(), 1);
+    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) EXPECT_EQ(readFile(e.path()), work);
+
+    // Answering No at the end keeps everything as it was.
+    addLearner("Dom", "Jan", "73010112345");
+    dialogs.queueAnswer(Answer::No);  // save changes?
+    dialogs.queueAnswer(Answer::No);  // end work?
+    EXPECT_FALSE(main->FormClose());
+    EXPECT_TRUE(exists(tmpFile()));
+}
+
 TEST_F(ChangesTest, CommandLineTextIsOnePathTakenWhole) {
     std::string doc = openDocument();
     std::string folder = home.path("folder.sqwel");
