@@ -141,6 +141,9 @@ private:
     bool bFunAskAndSave(const std::wstring& caption, platform::Icon icon);
     void vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert);
     bool bFunSelectNode(const std::string& table, int cert);
+    // Loads the selected node's learner into the forms; false after the warning
+    // (no learner of the list selected) or the load's own message.
+    bool bFunLoadSelectedLearner(std::string& table);
 };
 
 extern TFGlowna* FGlowna;

@@ -150,6 +150,39 @@ TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
     EXPECT_EQ(learnerNode("Kowalski Jan")->data(0, Qt::UserRole).toString().toStdString(), firstTable);
 }
 
+TEST_F(ChangesTest, EditCommandsShowTheSelectedLearnerEvenAfterAFailedLoad) {
+    addLearner("Nowak", "Anna", "70010112345");
+    addLearner("Lis", "Ola", "72010112345");
+    select(learnerNode("Lis Ola"));
+    auto renameTable = [this](const char* from, const char* to) {
+        CppSQLite3DB db;
+        db.OpenFile(tmpFile());
+        db.ExecuteStatement(std::string("alter table `") + from + "` rename to `" + to + "`");
+    };
+    // Anna's table goes missing behind the list's back: her load fails and the forms keep Ola.
+    renameTable("PESEL70010112345", "odlozona");
+    dialogs.clear();
+    selectCert("Nowak Anna", 2);
+    EXPECT_TRUE(shown("Błąd podczas próby wczytania danych."));
+    ASSERT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Ola"));
+    size_t formsBefore = shownForms.size();
+    dialogs.queueAnswer(Answer::No);  // the template question
+    main->EdytujSwiadectwoToolButtonClick();
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(shownForms.size(), formsBefore);  // Ola's data is never shown under Anna's node
+    EXPECT_EQ(rowsOf(tmpFile(), "PESEL72010112345")["DANE UCZNIA/Imie_DATA_EDIT"], "Ola");
+
+    // With the table back, the command loads Anna before showing the form.
+    renameTable("odlozona", "PESEL70010112345");
+    QString seen;
+    scripts.push_back([&seen](StubForm& f) {
+        seen = f.edit("Imie_DATA_EDIT")->text();
+        return false;
+    });
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(seen, Q("Anna"));
+}
+
 TEST_F(ChangesTest, MouseClickAndKeysLoadTheLearner) {
     addLearner("Nowak", "Anna", "70010112345");
     addLearner("Lis", "Ola", "72010112345");
