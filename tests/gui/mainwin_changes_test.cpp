@@ -1,7 +1,6 @@
 // The main window's safety rules: saves never lose the document, questions
 // come before anything is replaced, and every command acts on the selected
 // learner only.
-#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -17,11 +16,6 @@ using namespace testenv;
 using platform::Answer;
 
 namespace {
-
-int modeOf(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 
 class ChangesTest : public MainWindowTest {
 protected:

@@ -1,5 +1,4 @@
 // The main road through the main window, and its start-up.
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,11 +20,6 @@ using namespace testenv;
 using platform::Answer;
 
 namespace {
-
-int modeOf(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 
 const char* const kNotice = "Nastąpiła zmiana w plikach przechowujących dane.";
 
