@@ -227,23 +227,28 @@ void TFGlowna::buildMenus() {
           {"N9", "-", nullptr},
           {"Kronoblat1", "Kronoblat", &TFGlowna::Kronoblat1Click}}},
     };
+    // One item of a menu; an item without a handler belongs to a subsystem not
+    // built in yet (preview and printing, the calibration editor, the update
+    // check, the backup list, the log viewer) and stays disabled.
+    auto addItems = [this](QMenu* menu, const std::vector<Command>& items) {
+        for (const Command& c : items) {
+            bool separator = std::string(c.text) == "-";
+            QAction* a = separator ? menu->addSeparator() : menu->addAction(Q(c.text));
+            a->setObjectName(c.name);
+            if (c.handler) {
+                auto h = c.handler;
+                connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
+            } else if (!separator) {
+                a->setEnabled(false);
+            }
+        }
+    };
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
     for (const Menu& m : menus) {
         QMenu* menu = bar->addMenu(Q(m.caption));
         menu->setObjectName(m.name);
-        for (const Command& c : m.items) {
-            QAction* a = std::string(c.text) == "-" ? menu->addSeparator() : menu->addAction(Q(c.text));
-            a->setObjectName(c.name);
-            if (c.handler) {
-                auto h = c.handler;
-                connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-            } else if (std::string(c.text) != "-") {
-                // Preview and printing, the calibration editor, the update check,
-                // the backup list and the log viewer come with their own subsystems.
-                a->setEnabled(false);
-            }
-        }
+        addItems(menu, m.items);
     }
 
     TreeViewPopupMenu = new QMenu(this);
@@ -257,15 +262,7 @@ void TFGlowna::buildMenus() {
         {"N5", "-", nullptr},
         {"Drukujwybranewiadectwo2", "Drukuj wybrane świadectwo", nullptr},
     };
-    for (const Command& c : popup) {
-        QAction* a = std::string(c.text) == "-" ? TreeViewPopupMenu->addSeparator()
-                                                : TreeViewPopupMenu->addAction(Q(c.text));
-        a->setObjectName(c.name);
-        if (c.handler) {
-            auto h = c.handler;
-            connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-        }
-    }
+    addItems(TreeViewPopupMenu, popup);
 }
 
 void TFGlowna::buildToolBar() {
