@@ -342,8 +342,7 @@ void TFGlowna::vFunEnableAddressCommands() {
         const char* items[2];
     } rows[] = {{"contact_page_url", {"Wylijwiadomo1", "KontaktButton"}}, {"other_product_url", {"Kronoblat1", nullptr}}};
     for (auto& r : rows) {
-        std::string address;
-        bool on = objFunction.bFunSqlGetSettingsValue(r.key, &address) && !address.empty();
+        bool on = !urlFunWebAddress(r.key).isEmpty();
         for (const char* item : r.items) {
             if (!item) continue;
             if (QAction* a = action(item)) a->setEnabled(on);
@@ -390,13 +389,18 @@ void TFGlowna::Instrukcjaobsugi1Click() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-bool TFGlowna::bFunOpenAddress(const char* key) {
+QUrl TFGlowna::urlFunWebAddress(const char* key) {
     std::string address;
-    if (!objFunction.bFunSqlGetSettingsValue(key, &address) || address.empty()) return false;
+    if (!objFunction.bFunSqlGetSettingsValue(key, &address) || address.empty()) return QUrl();
     QUrl url(QString::fromStdWString(objFunction.wstrFunAnsiToWide(address)));
     // Only web pages: an address from the settings never starts a program.
-    if (url.scheme() != "http" && url.scheme() != "https") return false;
-    return QDesktopServices::openUrl(url);
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return QUrl();
+    return url;
+}
+
+bool TFGlowna::bFunOpenAddress(const char* key) {
+    QUrl url = urlFunWebAddress(key);
+    return !url.isEmpty() && QDesktopServices::openUrl(url);
 }
 
 void TFGlowna::KontaktButtonClick() { bFunOpenAddress("contact_page_url"); }
