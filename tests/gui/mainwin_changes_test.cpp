@@ -177,6 +177,23 @@ TEST_F(ChangesTest, EditCommandsShowTheSelectedLearnerEvenAfterAFailedLoad) {
     EXPECT_EQ(seen, Q("Anna"));
 }
 
+TEST_F(ChangesTest, AFailedLearnerSaveSaysSoClosesTheBusyWindowAndKeepsTheTree) {
+    addLearner("Nowak", "Anna", "70010112345");
+    select(learnerNode("Nowak Anna"));
+    std::string damaged(4096, 'x');
+    writeFile(tmpFile(), damaged);
+    dialogs.clear();
+    learner->edit("Imie_DATA_EDIT")->setText(Q("Ewa"));
+    EXPECT_FALSE(bFunSaveStudentData(main.get()));
+    EXPECT_FALSE(FWait->isVisible());
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind(L"B\u0142\u0105d zapisu danych.\n\n", 0), 0u);
+    EXPECT_GT(texts()[0].size(), std::wstring(L"B\u0142\u0105d zapisu danych.\n\n").size());
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(readFile(tmpFile()), damaged);
+    EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+}
+
 TEST_F(ChangesTest, MouseClickAndKeysLoadTheLearner) {
     addLearner("Nowak", "Anna", "70010112345");
     addLearner("Lis", "Ola", "72010112345");
