@@ -224,10 +224,16 @@ void TFGlowna::Importuj1Click() {
 
 bool TFGlowna::FormClose() {
     if (bCloseWithoutAsking) return true;
-    if (!bFunAskAndSave(L"", platform::Icon::None))
-        platform::showWarning(W("Zmiany nie zostały zapisane."), W("Koniec"));
-    return platform::dialogs().message(W("Czy na pewno chcesz zakończyć pracę ?"), W("Koniec"),
-                                       platform::Icon::Question, platform::Buttons::YesNo) == platform::Answer::Yes;
+    bool unsaved = !bFunAskAndSave(L"", platform::Icon::None);
+    if (unsaved) platform::showWarning(W("Zmiany nie zostały zapisane."), W("Koniec"));
+    if (platform::dialogs().message(W("Czy na pewno chcesz zakończyć pracę ?"), W("Koniec"), platform::Icon::Question,
+                                    platform::Buttons::YesNo) != platform::Answer::Yes)
+        return false;
+    // A normal end leaves no working file behind: the next start would take it
+    // for a crash leftover. Changes whose save failed stay in it, and the next
+    // start moves it into the backup folder.
+    if (!unsaved) objFunction.bFunDeleteTmpFile();
+    return true;
 }
 
 // --- calibration export and import --------------------------------------------------------------

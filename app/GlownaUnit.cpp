@@ -93,6 +93,7 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     StatusBar->setSizeGripEnabled(false);
     StatusLabel = new QLabel(StatusBar);
     StatusLabel->setObjectName("StatusLabel");
+    StatusLabel->setTextFormat(Qt::PlainText);  // a file name is shown as it stands
     StatusBar->addWidget(StatusLabel, 1);
     column->addWidget(StatusBar);
 
@@ -226,23 +227,28 @@ void TFGlowna::buildMenus() {
           {"N9", "-", nullptr},
           {"Kronoblat1", "Kronoblat", &TFGlowna::Kronoblat1Click}}},
     };
+    // One item of a menu; an item without a handler belongs to a subsystem not
+    // built in yet (preview and printing, the calibration editor, the update
+    // check, the backup list, the log viewer) and stays disabled.
+    auto addItems = [this](QMenu* menu, const std::vector<Command>& items) {
+        for (const Command& c : items) {
+            bool separator = std::string(c.text) == "-";
+            QAction* a = separator ? menu->addSeparator() : menu->addAction(Q(c.text));
+            a->setObjectName(c.name);
+            if (c.handler) {
+                auto h = c.handler;
+                connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
+            } else if (!separator) {
+                a->setEnabled(false);
+            }
+        }
+    };
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
     for (const Menu& m : menus) {
         QMenu* menu = bar->addMenu(Q(m.caption));
         menu->setObjectName(m.name);
-        for (const Command& c : m.items) {
-            QAction* a = std::string(c.text) == "-" ? menu->addSeparator() : menu->addAction(Q(c.text));
-            a->setObjectName(c.name);
-            if (c.handler) {
-                auto h = c.handler;
-                connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-            } else if (std::string(c.text) != "-") {
-                // Preview and printing, the calibration editor, the update check,
-                // the backup list and the log viewer come with their own subsystems.
-                a->setEnabled(false);
-            }
-        }
+        addItems(menu, m.items);
     }
 
     TreeViewPopupMenu = new QMenu(this);
@@ -256,15 +262,7 @@ void TFGlowna::buildMenus() {
         {"N5", "-", nullptr},
         {"Drukujwybranewiadectwo2", "Drukuj wybrane świadectwo", nullptr},
     };
-    for (const Command& c : popup) {
-        QAction* a = std::string(c.text) == "-" ? TreeViewPopupMenu->addSeparator()
-                                                : TreeViewPopupMenu->addAction(Q(c.text));
-        a->setObjectName(c.name);
-        if (c.handler) {
-            auto h = c.handler;
-            connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-        }
-    }
+    addItems(TreeViewPopupMenu, popup);
 }
 
 void TFGlowna::buildToolBar() {
@@ -344,8 +342,7 @@ void TFGlowna::vFunEnableAddressCommands() {
         const char* items[2];
     } rows[] = {{"contact_page_url", {"Wylijwiadomo1", "KontaktButton"}}, {"other_product_url", {"Kronoblat1", nullptr}}};
     for (auto& r : rows) {
-        std::string address;
-        bool on = objFunction.bFunSqlGetSettingsValue(r.key, &address) && !address.empty();
+        bool on = !urlFunWebAddress(r.key).isEmpty();
         for (const char* item : r.items) {
             if (!item) continue;
             if (QAction* a = action(item)) a->setEnabled(on);
@@ -392,13 +389,18 @@ void TFGlowna::Instrukcjaobsugi1Click() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-bool TFGlowna::bFunOpenAddress(const char* key) {
+QUrl TFGlowna::urlFunWebAddress(const char* key) {
     std::string address;
-    if (!objFunction.bFunSqlGetSettingsValue(key, &address) || address.empty()) return false;
+    if (!objFunction.bFunSqlGetSettingsValue(key, &address) || address.empty()) return QUrl();
     QUrl url(QString::fromStdWString(objFunction.wstrFunAnsiToWide(address)));
     // Only web pages: an address from the settings never starts a program.
-    if (url.scheme() != "http" && url.scheme() != "https") return false;
-    return QDesktopServices::openUrl(url);
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return QUrl();
+    return url;
+}
+
+bool TFGlowna::bFunOpenAddress(const char* key) {
+    QUrl url = urlFunWebAddress(key);
+    return !url.isEmpty() && QDesktopServices::openUrl(url);
 }
 
 void TFGlowna::KontaktButtonClick() { bFunOpenAddress("contact_page_url"); }

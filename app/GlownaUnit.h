@@ -28,6 +28,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 extern const int iVersionMajor;
 extern const int iVersionMinor;
@@ -138,9 +139,14 @@ private:
     void buildToolBar();
     void optionBoxClick(QCheckBox* box, const char* key);
     bool bFunOpenAddress(const char* key);
+    // The web page under a settings key; empty when unset or not an http(s) address.
+    QUrl urlFunWebAddress(const char* key);
     bool bFunAskAndSave(const std::wstring& caption, platform::Icon icon);
     void vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert);
     bool bFunSelectNode(const std::string& table, int cert);
+    // Loads the selected node's learner into the forms; false after the warning
+    // (no learner of the list selected) or the load's own message.
+    bool bFunLoadSelectedLearner(std::string& table);
 };
 
 extern TFGlowna* FGlowna;

@@ -35,6 +35,10 @@ std::string learnerTable(const RecordList<structDataRow>& rows) {
 
 void warnNoLearner() { platform::showWarning(W("Nie wybrano ucznia z listy"), W("Brak wyboru")); }
 
+bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table) {
+    return std::any_of(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return e.table == table; });
+}
+
 }  // namespace
 
 bool bFunSaveStudentData(TFGlowna* main) {
@@ -82,21 +86,23 @@ bool bFunLoadStudentData(TFGlowna* main, std::string table) {
 }
 
 void TFGlowna::TreeViewClick() {
-    std::string table = strSelectedTable();
-    if (table.empty()) return;
-    // The node's own table; a node whose learner the list no longer holds loads nothing.
-    bool known = std::any_of(listStudents.begin(), listStudents.end(),
-                             [&](const app::LearnerEntry& e) { return e.table == table; });
-    if (!known) {
-        warnNoLearner();
-        return;
-    }
-    listCertData.clear();
-    if (!bFunLoadStudentData(this, table)) return;
+    std::string table;
+    if (strSelectedTable().empty() || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
     if (cert >= 0 && drawCertificate)
         drawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
+}
+
+bool TFGlowna::bFunLoadSelectedLearner(std::string& table) {
+    // The node's own table; a node whose learner the list no longer holds loads nothing.
+    table = strSelectedTable();
+    if (table.empty() || !listed(listStudents, table)) {
+        warnNoLearner();
+        return false;
+    }
+    listCertData.clear();
+    return bFunLoadStudentData(this, table);
 }
 
 void TFGlowna::DrukujToolButtonClick() {
@@ -143,13 +149,10 @@ void TFGlowna::UsunUczniaToolButtonClick() {
 
 void TFGlowna::EdytujDaneUczniaToolButtonClick() {
     bModified = true;
-    std::string table = strSelectedTable();
-    bool known = std::any_of(listStudents.begin(), listStudents.end(),
-                             [&](const app::LearnerEntry& e) { return e.table == table; });
-    if (table.empty() || !known) {
-        warnNoLearner();
-        return;
-    }
+    // The form shows the selected learner as stored, also when the load of
+    // the selection failed before and the forms still hold another learner.
+    std::string table;
+    if (!bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
     app::FormSet& forms = app::dataForms();
     if (forms.setLearnerMode) forms.setLearnerMode(true, table);
@@ -180,6 +183,7 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
         platform::showWarning(W("Nie wybrano świadectwa z listy"), W("Brak wyboru"));
         return;
     }
+    if (!bFunLoadSelectedLearner(strSelectedStudent)) return;
     if (forms.cert[cert].showModal) forms.cert[cert].showModal();
     // The same node again, and the learner as stored (cancelled typing is gone).
     if (bFunSelectNode(strSelectedStudent, cert)) TreeViewClick();

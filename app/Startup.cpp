@@ -172,11 +172,12 @@ bool installQtTranslations() {
 int runProgram(int argc, char** argv) {
     Application app(argc, argv);
     app.setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
+    // The dialogs outlive the guard below: its handler shows the exception through them.
+    static platform::QtDialogs dialogs;
+    platform::setDialogs(&dialogs);
     int result = 0;
     try {
         installQtTranslations();
-        platform::QtDialogs dialogs;
-        platform::setDialogs(&dialogs);
 
         classFunction probe;
         InstanceLock lock;

@@ -5,6 +5,8 @@
 // serves the import tests.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -37,6 +39,12 @@ inline QApplication& qapp() {
 }
 
 inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The permission bits of a file or folder, -1 when there is none.
+inline int modeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 
 // A stand-in form: named edits whose rows carry the form's id.
 class StubForm : public QDialog {

@@ -1,7 +1,6 @@
 // The main window's safety rules: saves never lose the document, questions
 // come before anything is replaced, and every command acts on the selected
 // learner only.
-#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -17,11 +16,6 @@ using namespace testenv;
 using platform::Answer;
 
 namespace {
-
-int modeOf(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 
 class ChangesTest : public MainWindowTest {
 protected:
@@ -148,6 +142,56 @@ TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
     EXPECT_TRUE(shown("Czy na pewno chcesz skasowa\xc4\x87 dane ucznia: \nKowalski Jan"));
     ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
     EXPECT_EQ(learnerNode("Kowalski Jan")->data(0, Qt::UserRole).toString().toStdString(), firstTable);
+}
+
+TEST_F(ChangesTest, EditCommandsShowTheSelectedLearnerEvenAfterAFailedLoad) {
+    addLearner("Nowak", "Anna", "70010112345");
+    addLearner("Lis", "Ola", "72010112345");
+    select(learnerNode("Lis Ola"));
+    auto renameTable = [this](const char* from, const char* to) {
+        CppSQLite3DB db;
+        db.OpenFile(tmpFile());
+        db.ExecuteStatement(std::string("alter table `") + from + "` rename to `" + to + "`");
+    };
+    // Anna's table goes missing behind the list's back: her load fails and the forms keep Ola.
+    renameTable("PESEL70010112345", "odlozona");
+    dialogs.clear();
+    selectCert("Nowak Anna", 2);
+    EXPECT_TRUE(shown("Błąd podczas próby wczytania danych."));
+    ASSERT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Ola"));
+    size_t formsBefore = shownForms.size();
+    dialogs.queueAnswer(Answer::No);  // the template question
+    main->EdytujSwiadectwoToolButtonClick();
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(shownForms.size(), formsBefore);  // Ola's data is never shown under Anna's node
+    EXPECT_EQ(rowsOf(tmpFile(), "PESEL72010112345")["DANE UCZNIA/Imie_DATA_EDIT"], "Ola");
+
+    // With the table back, the command loads Anna before showing the form.
+    renameTable("odlozona", "PESEL70010112345");
+    QString seen;
+    scripts.push_back([&seen](StubForm& f) {
+        seen = f.edit("Imie_DATA_EDIT")->text();
+        return false;
+    });
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(seen, Q("Anna"));
+}
+
+TEST_F(ChangesTest, AFailedLearnerSaveSaysSoClosesTheBusyWindowAndKeepsTheTree) {
+    addLearner("Nowak", "Anna", "70010112345");
+    select(learnerNode("Nowak Anna"));
+    std::string damaged(4096, 'x');
+    writeFile(tmpFile(), damaged);
+    dialogs.clear();
+    learner->edit("Imie_DATA_EDIT")->setText(Q("Ewa"));
+    EXPECT_FALSE(bFunSaveStudentData(main.get()));
+    EXPECT_FALSE(FWait->isVisible());
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind(L"B\u0142\u0105d zapisu danych.\n\n", 0), 0u);
+    EXPECT_GT(texts()[0].size(), std::wstring(L"B\u0142\u0105d zapisu danych.\n\n").size());
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(readFile(tmpFile()), damaged);
+    EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
 }
 
 TEST_F(ChangesTest, MouseClickAndKeysLoadTheLearner) {
@@ -356,6 +400,44 @@ TEST_F(ChangesTest, CloseAfterAFailedSaveSaysSoBeforeAsking) {
     EXPECT_EQ(t[1], L"Zmiany nie zosta\u0142y zapisane.");
     EXPECT_EQ(t[2], L"Czy na pewno chcesz zako\u0144czy\u0107 prac\u0119 ?");
     EXPECT_TRUE(main->bModified);
+}
+
+TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItForTheBackup) {
+    auto backups = [this] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) n += e.is_regular_file();
+        return n;
+    };
+    // Changes declined at the end: nothing is left for the next start to rescue.
+    addLearner("Nowak", "Anna", "70010112345");
+    dialogs.queueAnswer(Answer::No);   // save changes?
+    dialogs.queueAnswer(Answer::Yes);  // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_FALSE(exists(tmpFile()));
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(backups(), 0);
+
+    // A save that did not happen: the working file stays and goes to the backup folder.
+    addLearner("Lis", "Ola", "72010112345");
+    std::string work = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Yes);  // save changes? -> the name dialog is cancelled
+    dialogs.queueAnswer(Answer::Ok);   // not saved
+    dialogs.queueAnswer(Answer::Yes);  // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_TRUE(exists(tmpFile()));
+    makeWindow();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(backups(), 1);
+    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) EXPECT_EQ(readFile(e.path()), work);
+
+    // Answering No at the end keeps everything as it was.
+    addLearner("Dom", "Jan", "73010112345");
+    dialogs.queueAnswer(Answer::No);  // save changes?
+    dialogs.queueAnswer(Answer::No);  // end work?
+    EXPECT_FALSE(main->FormClose());
+    EXPECT_TRUE(exists(tmpFile()));
 }
 
 TEST_F(ChangesTest, CommandLineTextIsOnePathTakenWhole) {

@@ -9,6 +9,7 @@
 #include "forms/DaneUczniaUnit.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel2Unit.h"
+#include "forms/WelBase.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -106,6 +107,64 @@ TEST_F(ProgramFormsTest, LearnersAndCertificatesThroughTheProgramsForms) {
     dialogs.queueFile(doc);
     ASSERT_TRUE(main->bFunSave());
     EXPECT_EQ(rowsOf(doc, "PESEL80010112345")["DANE UCZNIA/Imie_DATA_EDIT"], "Ewelina");
+}
+
+// The learner moves between the working file and all ten forms: the save
+// writes the learner form's rows and then the nine certificate forms' rows, in
+// that order and in each form's own order (318 rows), and the load hands every
+// form its rows again, form 6 included, which shares form 1's row id.
+TEST_F(ProgramFormsTest, OneLearnerIsTheTenFormsRowsInTheirOrder) {
+    addLearner("Nowak", "Anna", "70010112345", 1);
+    select(learnerNode("Nowak Anna"));
+    std::vector<forms::TFWelBase*> cert;
+    for (const auto& slot : app::dataForms().cert) cert.push_back(static_cast<forms::TFWelBase*>(slot.dialog));
+    // Every edit the user can type into gets a value of its own.
+    std::map<std::pair<int, QString>, QString> typed;
+    for (int n = 0; n < 9; ++n)
+        for (int i = 0; i < cert[n]->componentCount(); ++i) {
+            QString name = cert[n]->componentName(i);
+            QWidget* w = cert[n]->component(i);
+            if (!name.contains("_DATA_EDIT") || !w->isEnabled()) continue;
+            QString value = QString("w%1-%2").arg(n + 1).arg(i);
+            cert[n]->setText(name, value);
+            typed[{n, name}] = value;
+        }
+    ASSERT_GT(typed.size(), 100u);
+    auto collectAll = [&] {
+        RecordList<structDataRow> rows;
+        FDaneUcznia->vFunFormToList(&rows);
+        for (auto* f : cert) f->bFunFormToList(&rows);
+        return rows;
+    };
+    RecordList<structDataRow> expected = collectAll();
+    ASSERT_TRUE(bFunSaveStudentData(main.get()));
+
+    CppSQLite3DB db;
+    db.OpenFile(tmpFile());
+    CppSQLite3Query q = db.RunQuery("select id, comp_name, value from `PESEL70010112345` order by rowid");
+    std::vector<std::string> stored, blocks;
+    for (; !q.AtEnd(); q.Step()) {
+        stored.push_back(std::string(q.StringAt(0, "")) + "/" + q.StringAt(1, "") + "=" + q.StringAt(2, ""));
+        if (blocks.empty() || blocks.back() != q.StringAt(0, "")) blocks.push_back(q.StringAt(0, ""));
+    }
+    q.Release();
+    db.CloseFile();
+    ASSERT_EQ(stored.size(), 318u);
+    ASSERT_EQ(expected.size(), 318u);
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i], expected[i]->id + "/" + expected[i]->comp_name + "=" + expected[i]->value) << i;
+    EXPECT_EQ(blocks, (std::vector<std::string>{"DANE UCZNIA", "WELMINENIE 1", "WELMINENIE 2", "WELMINENIE 3",
+                                                "WELMINENIE 4", "WELMINENIE 5", "WELMINENIE 1", "WELMINENIE 7",
+                                                "WELMINENIE 8", "WELMINENIE 9"}));
+
+    // Emptied forms take the learner back from the working file.
+    for (auto* f : cert) f->vFunClearForm();
+    FDaneUcznia->vFunClearForm();
+    ASSERT_TRUE(bFunLoadStudentData(main.get(), "PESEL70010112345"));
+    EXPECT_EQ(FDaneUcznia->NumerPesel_DATA_EDIT->text(), Q("70010112345"));
+    for (auto& [key, value] : typed)
+        EXPECT_EQ(cert[key.first]->text(key.second), value) << "form " << key.first + 1 << " " << key.second.toStdString();
+    EXPECT_EQ(main->listCertData.size(), 318u);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // The main road through the main window, and its start-up.
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,11 +20,6 @@ using namespace testenv;
 using platform::Answer;
 
 namespace {
-
-int modeOf(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 
 const char* const kNotice = "Nastąpiła zmiana w plikach przechowujących dane.";
 
@@ -137,7 +131,10 @@ TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
     EXPECT_EQ(main->cbPrintWithoutDots->text(), Q("Wydruk bez kropek"));
     EXPECT_EQ(main->cbWordWrap->text(), Q("Ogranicz pola tekstowe"));
 
-    // An address in the settings turns its command on.
+    // Only a web page address in the settings turns its command on.
+    ASSERT_TRUE(fn.bFunSqlSettingWriteValue("contact_page_url", std::string("file:///usr/bin/xterm")));
+    main->vFunEnableAddressCommands();
+    EXPECT_FALSE(main->action("Wylijwiadomo1")->isEnabled());
     ASSERT_TRUE(fn.bFunSqlSettingWriteValue("contact_page_url", std::string("https://example.org/kontakt")));
     main->vFunEnableAddressCommands();
     EXPECT_TRUE(main->action("Wylijwiadomo1")->isEnabled());
