@@ -51,6 +51,18 @@ bool saveTo(const std::string& tmp, const std::string& target) {
     return true;
 }
 
+// The working file itself chosen as a document: opening it would delete it
+// before the copy, saving onto it would make the working file the document.
+bool refuseWorkingFile(TFGlowna* main, const std::string& path) {
+    std::string tmp = main->objFunction.strFunGetTmpFilePath();
+    struct stat a, b;
+    if (tmp.empty() || ::stat(path.c_str(), &a) != 0 || ::stat(tmp.c_str(), &b) != 0) return false;
+    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
+    platform::showError(W("Wybrany plik jest plikiem roboczym programu:\n") + textcodec::utf8ToWide(path) +
+                        W("\n\nProszę wybrać inny plik."));
+    return true;
+}
+
 }  // namespace
 
 bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
@@ -101,7 +113,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
     std::string tmp = f.strFunGetTmpFilePath();
     platform::FileDialogRequest req{W("Zapisz"), kDocFilter, L"sqwel", main->strDocumentFileName};
     std::string target = platform::dialogs().saveFile(req);
-    if (target.empty()) return false;
+    if (target.empty() || refuseWorkingFile(main, target)) return false;
     main->strDocumentFileName = textcodec::utf8ToWide(target);
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"),
@@ -170,7 +182,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
     platform::FileDialogRequest req{W("Wczytaj plik"), kDocFilter, L"sqwel", strOpenFileName};
     std::string path = platform::dialogs().openFile(req);
-    if (path.empty()) return;
+    if (path.empty() || refuseWorkingFile(this, path)) return;
     strOpenFileName = textcodec::utf8ToWide(path);
     if (bFunWczytajPlikSwiadectw(this, path)) {
         SetStatusText(QString::fromStdString(path));

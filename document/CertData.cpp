@@ -1,5 +1,8 @@
 // Learner tables of a document: one table per learner, rows ( id, comp_name,
 // value ) in the order the forms hand them over.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "document/DocumentInternal.h"
 #include "platform/core/Progress.h"
 #include "storage/FileSys.h"
@@ -131,9 +134,10 @@ int classFunction::iFunCheckIsStudentExists(std::string path, std::string table,
     CppSQLite3DB db;
     try {
         if (!filesys::fileExists(path) && create && !path.empty()) {
-            // Opening a missing file leaves an empty database there.
-            db.OpenFile(path);
-            db.CloseFile();
+            // The working file holds learners' data: owner only. An empty
+            // file is an empty database to SQLite.
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
         }
         if (!filesys::fileExists(path)) {
             docstore::setError(*this, missingFile(path), tag, "");

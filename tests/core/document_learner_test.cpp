@@ -1,6 +1,8 @@
 // Learner tables of a document and the learner list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "core/document_support.h"
@@ -204,6 +206,9 @@ TEST_F(LearnerTables, LoadFailures) {
 
 TEST_F(LearnerTables, DeleteAndExistsTest) {
     std::string path = twoLearners();
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // made by the existence test: owner only
     std::string before = testenv::readFile(path);
     EXPECT_TRUE(fn.bFunDeleteTable(path, "PESEL404"));
     EXPECT_EQ(testenv::readFile(path), before);

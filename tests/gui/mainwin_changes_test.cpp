@@ -343,6 +343,23 @@ TEST_F(ChangesTest, SaveOverwritesOnlyAfterTheQuestion) {
     EXPECT_EQ(readFile(doc), readFile(tmpFile()));
 }
 
+TEST_F(ChangesTest, TheWorkingFileIsNeverOpenedOrSavedOntoAsADocument) {
+    openDocument();
+    addLearner("Lis", "Ola", "72010112345");
+    std::string work = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueFile(tmpFile());
+    main->Zapiszjako1Click();
+    EXPECT_TRUE(shown("Wybrany plik jest plikiem roboczym programu:"));
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::No);  // save changes?
+    dialogs.queueFile(tmpFile());
+    main->OtworzPlikToolButtonClick();
+    EXPECT_TRUE(shown("Wybrany plik jest plikiem roboczym programu:"));
+    EXPECT_EQ(readFile(tmpFile()), work);
+    EXPECT_EQ(treeTexts().size(), 3);
+}
+
 TEST_F(ChangesTest, LearnerTableExistenceIgnoresLetterCase) {
     addLearner("Nowak", "Anna", "7001AB");
     classFunction& f = main->objFunction;
