@@ -34,14 +34,6 @@ void removeJournals(const std::string& path) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
 }
 
-void syncFolder(const std::string& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // True when the file is an undamaged SQLite database holding calibration tables
 // (and at most their work tables) with every column the loader reads, and no
 // views or triggers. Leaves the file in rollback-journal mode, so nothing but
@@ -122,38 +114,19 @@ bool transferCalibFile(classFunction& f, const std::string& source, const std::s
     }
 
     // The checked file is the very file that is put in place.
-    std::string folder = filesys::dirName(target);
-    if (folder.empty()) folder = ".";
-    std::string tmpl = folder + "/.wel_kalibracja.sqset.XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return copyFailed(errno);
-    ::close(fd);
-    std::string tmp(name.data());
-    auto discard = [&]() {
-        ::unlink(tmp.c_str());
-        removeJournals(tmp);
-    };
-    if (!filesys::copyFileAtomic(source, tmp, false)) {
-        int code = errno;
-        discard();
-        return copyFailed(code);
-    }
-    if (!isCalibFile(tmp)) {
-        discard();
-        return refused(textcodec::ansi("Wybrany plik nie jest plikiem kalibracji:\n") + textcodec::pathText(source) +
-                       textcodec::ansi("\n\nPlik kalibracji nie został zmieniony."));
-    }
-    // A journal left by the old file would be played into the new one.
-    removeJournals(target);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int code = errno;
-        discard();
-        return copyFailed(code);
-    }
-    syncFolder(folder);
-    return true;
+    bool ok = filesys::copyFileAtomic(source, target, false, [&](const std::string& tmp) {
+        if (!isCalibFile(tmp)) {
+            removeJournals(tmp);
+            return false;
+        }
+        // A journal left by the old file would be played into the new one.
+        removeJournals(target);
+        return true;
+    });
+    if (ok) return true;
+    if (errno != ECANCELED) return copyFailed(errno);
+    return refused(textcodec::ansi("Wybrany plik nie jest plikiem kalibracji:\n") + textcodec::pathText(source) +
+                   textcodec::ansi("\n\nPlik kalibracji nie został zmieniony."));
 }
 
 }  // namespace

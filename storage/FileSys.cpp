@@ -28,6 +28,14 @@ std::string dirName(const std::string& path) {
     return path.substr(0, pos);
 }
 
+void syncDir(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 namespace {
 
 std::string baseName(const std::string& path) {
@@ -48,14 +56,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-void syncDir(const std::string& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Gives the temporary file the target's name unless that name exists.
 // link() never replaces a name; where the file system has no hard links,
 // renameat2(RENAME_NOREPLACE) does the same.
@@ -69,7 +69,8 @@ bool placeWithoutReplacing(const std::string& tmp, const std::string& target) {
 // Makes a temporary file beside target, fills it with fill(fd), flushes it and
 // puts it in place. errno tells the failure.
 template <typename Fill>
-bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill) {
+bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill,
+                        const std::function<bool(const std::string&)>& check = {}) {
     std::string dir = dirName(target);
     std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + baseName(target) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -80,6 +81,7 @@ bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill)
     int err = 0;
     if (!fill(fd) || ::fsync(fd) != 0) err = errno ? errno : EIO;
     if (::close(fd) != 0 && !err) err = errno;
+    if (!err && check && !check(tmp)) err = ECANCELED;
     if (!err) {
         if (failIfExists) {
             if (!placeWithoutReplacing(tmp, target)) err = errno;
@@ -107,7 +109,8 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
     return replaceThroughTemp(path, false, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
 }
 
-bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists) {
+bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
+                    const std::function<bool(const std::string&)>& check) {
     if (source.empty() || target.empty()) {
         errno = ENOENT;
         return false;
@@ -139,7 +142,7 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
             if (n == 0) return true;
             if (!writeAll(fd, buf.data(), size_t(n))) return false;
         }
-    });
+    }, check);
     int err = errno;
     ::close(in);
     errno = err;

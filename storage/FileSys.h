@@ -1,6 +1,7 @@
 // Small POSIX helpers shared by the store routines.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace filesys {
@@ -15,6 +16,11 @@ std::string dirName(const std::string& path);
 bool writeFileAtomic(const std::string& path, const std::string& data);
 // Copies source to target through a temporary file in the target's folder,
 // flushed and renamed into place (or linked, when an existing target must be
-// kept). False with errno set; the target is then as it was.
-bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists);
+// kept). False with errno set; the target is then as it was. A check, when
+// given, runs on the finished temporary copy before it is put in place; when
+// it says no, nothing is replaced and errno is ECANCELED.
+bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
+                    const std::function<bool(const std::string& tmp)>& check = {});
+// Flushes a folder's entries (after a rename into it).
+void syncDir(const std::string& dir);
 }  // namespace filesys

@@ -207,7 +207,8 @@ TEST_F(Storage, CopyFile) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rfind("bFunCopyFile()|", 0), 0u);
     // No temporary files are left behind.
-    EXPECT_FALSE(std::filesystem::exists(dir + "/.dst.XXXXXX"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 TEST_F(Storage, SetPermissionsFailureShowsBox) {
