@@ -2,6 +2,7 @@
 // same run: saving one learner (318 rows), listing the learners of a
 // 1000-learner document, importing a 1000-learner ".wel" file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -206,26 +207,29 @@ const std::string& welFile() {
     return path;
 }
 
-// The same tables, transactions and rows as the import writes, from rows already in memory.
+// The physical limit of the import: the same tables and rows from memory in
+// one transaction on one connection, written without synchronous commits and
+// flushed once at the end.
 void BM_ImportWel_BareSqlite(benchmark::State& state) {
     std::string path = scratch() + "/import_bare.sqtmp";
     const auto& learners = welLearners();
     for (auto _ : state) {
         std::remove(path.c_str());
+        sqlite3* db = bareOpen(path);
+        exec(db, "PRAGMA synchronous=OFF;");
+        exec(db, "PRAGMA journal_mode=MEMORY;");
+        exec(db, "begin transaction;");
         for (const auto& l : learners) {
             std::string t = "PESEL" + l.own[0].value;
-            sqlite3* db = bareOpen(path);
             exec(db, "create table `" + t + "`( id TEXT, comp_name TEXT, value TEXT )");
-            exec(db, "begin transaction;");
             bareInsert(db, t, l.own, "DANE UCZNIA");
-            exec(db, "commit transaction;");
-            sqlite3_close(db);
-            db = bareOpen(path);
-            exec(db, "begin transaction;");
             bareInsert(db, t, l.certs);
-            exec(db, "commit transaction;");
-            sqlite3_close(db);
         }
+        exec(db, "commit transaction;");
+        sqlite3_close(db);
+        int fd = ::open(path.c_str(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
     }
     state.SetItemsProcessed(state.iterations() * kLearners);
 }
@@ -246,8 +250,8 @@ BENCHMARK(BM_SaveLearner_BareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLearner_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListLearners_BareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListLearners_Store)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWel_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportWel_Store)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportWel_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportWel_Store)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     scratch();

@@ -1,12 +1,17 @@
 // The main window's own costs, each beside a baseline in the same run:
 //   start-up to the shown main window   vs  an empty Qt main window shown;
 //   opening a 1000-learner document until the learner tree is filled
-//                                       vs  bare SQLite reading the same rows;
+//                                       vs  a bare kernel-side copy of the file with
+//                                           one flush plus bare SQLite reading the
+//                                           same rows (the copy and the listing are
+//                                           also measured apart);
 //   loading one learner (every row of the ten forms) into all ten forms
 //                                       vs  bare SQLite reading the same rows.
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen ./build/bench/mainwin_bench
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -26,6 +31,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "storage/CppSQLite3.h"
+#include "storage/FileSys.h"
 
 namespace {
 
@@ -171,27 +177,84 @@ void BM_OpenDocumentUntilTreeFilled(benchmark::State& state) {
     }
 }
 
+size_t bareReadLearnerNames(const std::string& doc) {
+    sqlite3* db = nullptr;
+    sqlite3_open(doc.c_str(), &db);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &list, nullptr);
+    std::vector<std::string> tables;
+    while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back((const char*)sqlite3_column_text(list, 0));
+    sqlite3_finalize(list);
+    size_t bytes = 0;
+    for (auto& t : tables) {
+        std::string sql = "select value from `" + t +
+                          "` where id='DANE UCZNIA' and comp_name in ('Nazwisko_DATA_EDIT','Imie_DATA_EDIT')";
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(q, 0));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return bytes;
+}
+
+// The physical limit of the copy: one kernel-side copy and one flush.
+void bareCopy(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    struct stat st;
+    ::fstat(in, &st);
+    off_t left = st.st_size;
+    while (left > 0) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (n <= 0) break;
+        left -= n;
+    }
+    ::fsync(out);
+    ::close(in);
+    ::close(out);
+}
+
 void BM_Baseline_BareSqliteReadsSameRows(benchmark::State& state) {
+    qapp();
     const std::string& doc = document();
+    for (auto _ : state) benchmark::DoNotOptimize(bareReadLearnerNames(doc));
+}
+
+void BM_Baseline_BareCopy(benchmark::State& state) {
+    qapp();
+    const std::string& doc = document();
+    std::string to = benchRoot() + "/bare_copy.sqwel";
+    for (auto _ : state) bareCopy(doc, to);
+}
+
+void BM_Baseline_BareCopyPlusReads(benchmark::State& state) {
+    qapp();
+    const std::string& doc = document();
+    std::string to = benchRoot() + "/bare_copy.sqwel";
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open(doc.c_str(), &db);
-        sqlite3_stmt* list = nullptr;
-        sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &list, nullptr);
-        std::vector<std::string> tables;
-        while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back((const char*)sqlite3_column_text(list, 0));
-        sqlite3_finalize(list);
-        size_t bytes = 0;
-        for (auto& t : tables) {
-            std::string sql = "select value from `" + t +
-                              "` where id='DANE UCZNIA' and comp_name in ('Nazwisko_DATA_EDIT','Imie_DATA_EDIT')";
-            sqlite3_stmt* q = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
-            while (sqlite3_step(q) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(q, 0));
-            sqlite3_finalize(q);
-        }
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(bytes);
+        bareCopy(doc, to);
+        benchmark::DoNotOptimize(bareReadLearnerNames(to));
+    }
+}
+
+// The copy Open makes of the document into the working file.
+void BM_OpenCopyOnly(benchmark::State& state) {
+    qapp();
+    const std::string& doc = document();
+    std::string to = benchRoot() + "/open_copy.sqwel";
+    for (auto _ : state)
+        if (!filesys::copyFileAtomic(doc, to, false)) state.SkipWithError("copy failed");
+}
+
+// The listing Open makes once the working file is there: learner list and tree.
+void BM_OpenListingOnly(benchmark::State& state) {
+    qapp();
+    TFGlowna& main = window();
+    bFunWczytajPlikSwiadectw(&main, document());
+    for (auto _ : state) {
+        bool ok = bFunRefreshStudentsList(&main);
+        if (!ok || main.TreeView->topLevelItemCount() != kLearners) state.SkipWithError("listing failed");
     }
 }
 
@@ -233,6 +296,10 @@ void BM_Baseline_BareSqliteReadsLearnerRows(benchmark::State& state) {
 BENCHMARK(BM_Baseline_EmptyMainWindowShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToShownMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareSqliteReadsSameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCopyOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenListingOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareCopyPlusReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocumentUntilTreeFilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareSqliteReadsLearnerRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLearnerIntoTenForms)->Unit(benchmark::kMicrosecond);

@@ -55,4 +55,23 @@ std::string insertRow(const std::string& table, const std::string& id, const std
     return sql;
 }
 
+RowInserter::RowInserter(CppSQLite3DB& db, const std::string& table) : db_(db.Handle()) {
+    std::string sql = "insert into " + sqltext::ident(table) + "( `id`, `comp_name`, `value` ) values( ?, ?, ? )";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) throw CppSQLite3Exception(rc, sqlite3_errmsg(db_));
+}
+
+RowInserter::~RowInserter() { sqlite3_finalize(stmt_); }
+
+int RowInserter::insert(const std::string& id, const std::string& compName, const std::string& value) {
+    sqlite3_bind_text(stmt_, 1, id.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt_, 2, compName.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt_, 3, value.c_str(), -1, SQLITE_STATIC);
+    int rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (rc != SQLITE_DONE) throw CppSQLite3Exception(rc, sqlite3_errmsg(db_));
+    return sqlite3_changes(db_);
+}
+
 }  // namespace docstore

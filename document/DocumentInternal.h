@@ -5,6 +5,7 @@
 
 #include "storage/classFunction.h"
 
+
 namespace docstore {
 
 // Learner tables are named after the PESEL number, which must not reach the
@@ -38,5 +39,21 @@ std::string createRowTable(const std::string& table);
 // "insert into `name`( `id`, `comp_name`, `value` ) values( '..', '..', '..' )"
 std::string insertRow(const std::string& table, const std::string& id, const std::string& compName,
                       const std::string& value);
+
+// The insert of insertRow prepared once for a table, run per row with the
+// values bound: for writers of many rows. Throws CppSQLite3Exception.
+class RowInserter {
+public:
+    RowInserter(CppSQLite3DB& db, const std::string& table);
+    ~RowInserter();
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+    // The number of rows added (1).
+    int insert(const std::string& id, const std::string& compName, const std::string& value);
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
 
 }  // namespace docstore

@@ -1,6 +1,7 @@
 // Import of the older line-based "*.wel" documents into a working file: one
 // learner table per learner group, written as soon as the group is read.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,90 @@ bool readWhole(const std::string& path, std::string* data) {
     return true;
 }
 
+// The import's connection on its target while the learners are written.
+// The target is a staging file that replaces the working file only once it
+// is complete, so nothing in it has to survive a crash before then: it is
+// written in one transaction without synchronous writes, the rollback
+// journal in memory, and flushed once when the import is done. The file is
+// made by the first writer, as when each writer opened it.
+class ImportConnection {
+public:
+    ImportConnection(classFunction& f, const std::string& target) : f_(f) {
+        f_.pImportConnection = &db_;
+        f_.strImportTarget = target;
+    }
+    ~ImportConnection() { close(); }
+    // Ends the transaction, keeping every learner written; false with errno-free
+    // SQLite failure code in *code.
+    bool close(int* code = nullptr) {
+        f_.pImportConnection = nullptr;
+        f_.strImportTarget.clear();
+        if (!db_.IsOpen()) return true;
+        try {
+            if (!sqlite3_get_autocommit(db_.Handle())) db_.ExecuteStatement("commit transaction;");
+            db_.CloseFile();
+            return true;
+        } catch (CppSQLite3Exception& e) {
+            if (code) *code = e.Code();
+            docstore::abandon(db_);
+            return false;
+        }
+    }
+
+private:
+    classFunction& f_;
+    CppSQLite3DB db_;
+};
+
+// The writers' connection: the running import's on its target, otherwise one
+// opened for the call.
+CppSQLite3DB& writerConnection(classFunction& f, CppSQLite3DB& own, const std::string& target) {
+    if (!f.pImportConnection || f.strImportTarget != target) {
+        own.OpenFile(target);
+        return own;
+    }
+    CppSQLite3DB& db = *f.pImportConnection;
+    if (!db.IsOpen()) {
+        db.OpenFile(target);
+        db.ExecuteStatement("PRAGMA synchronous=OFF;");
+        db.RunQuery("PRAGMA journal_mode=MEMORY;");
+        db.ExecuteStatement("begin transaction;");
+    }
+    return db;
+}
+
+// A writer's own transaction, or a savepoint inside the import's transaction.
+void beginWriter(CppSQLite3DB& db, const CppSQLite3DB& own) {
+    db.ExecuteStatement(&db == &own ? "begin transaction;" : "savepoint learner;");
+}
+
+void commitWriter(CppSQLite3DB& db, const CppSQLite3DB& own) {
+    db.ExecuteStatement(&db == &own ? "commit transaction;" : "release learner;");
+    if (&db == &own) db.CloseFile();
+}
+
+void abandonWriter(CppSQLite3DB& db, const CppSQLite3DB& own) {
+    if (&db == &own) {
+        docstore::abandon(db);
+        return;
+    }
+    try {
+        db.ExecuteStatement("rollback to learner;");
+        db.ExecuteStatement("release learner;");
+    } catch (...) {
+    }
+}
+
+bool flushFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;  // nothing was written
+    bool ok = ::fsync(fd) == 0;
+    int code = errno;
+    ::close(fd);
+    errno = code;
+    return ok;
+}
+
 // Takes the list over: it is empty whenever a writer returns.
 struct ListRelease {
     RecordList<structDataRow>* list;
@@ -109,9 +194,24 @@ bool classFunction::bFunImportDataFromFile(std::string target, std::string sourc
         return false;
     }
     std::istringstream in(std::move(content));
+    ImportConnection connection(*this, target);
     std::string line;
     while (readLine(in, line)) {
         if (contains(line, "<DANE WELMINEN DLA:") && !bFunImportStudentBlock(in, target)) return false;
+    }
+    int sqliteCode = 0;
+    if (!connection.close(&sqliteCode)) {
+        docstore::setError(*this, std::string("SQLite exception: \n") + CppSQLite3Exception::CodeName(sqliteCode),
+                           kImportTag, "");
+        return false;
+    }
+    if (!flushFile(target)) {
+        int code = errno;
+        std::ostringstream msg;
+        msg << textcodec::ansi("Błąd zapisu pliku: \n") << textcodec::pathText(target)
+            << textcodec::ansi("\nKod błędu: ") << code;
+        docstore::setError(*this, msg.str(), kImportTag, "");
+        return false;
     }
     return true;
 }
@@ -170,43 +270,46 @@ bool classFunction::bFunImportCertSections(std::istream& in, std::string table, 
 bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<structDataRow>* rows, std::string target) {
     const char* tag = "bFunWriteStudentDataToDB()";
     ListRelease release{rows};
-    CppSQLite3DB db;
+    CppSQLite3DB own;
+    CppSQLite3DB* used = &own;
     try {
-        db.OpenFile(target);
+        CppSQLite3DB& db = writerConnection(*this, own, target);
+        used = &db;
         // Created on its own, before the rows: a second learner of the same
         // name fails here.
         db.ExecuteStatement(docstore::createRowTable(table));
         const std::size_t count = rows ? rows->size() : 0;
         startProgress(textcodec::ansi("importuje dane ucznia..."), int(count));
-        db.ExecuteStatement("begin transaction;");
-        for (std::size_t i = 0; i < count;) {
-            const structDataRow& first = *(*rows)[i];
-            std::string value = first.value;
-            std::size_t next = i + 1;
-            const bool memo = contains(first.comp_name, "_DATA_MEMO");
-            if (memo) {
-                // The lines of a memo come as records of one name: one row, LF-joined.
-                for (; next < count && (*rows)[next]->comp_name == first.comp_name; ++next)
-                    value += "\n" + (*rows)[next]->value;
+        beginWriter(db, own);
+        bool added = true;
+        {
+            docstore::RowInserter inserter(db, table);
+            for (std::size_t i = 0; i < count;) {
+                const structDataRow& first = *(*rows)[i];
+                std::string value = first.value;
+                std::size_t next = i + 1;
+                const bool memo = contains(first.comp_name, "_DATA_MEMO");
+                if (memo) {
+                    // The lines of a memo come as records of one name: one row, LF-joined.
+                    for (; next < count && (*rows)[next]->comp_name == first.comp_name; ++next)
+                        value += "\n" + (*rows)[next]->value;
+                }
+                if (inserter.insert(kLearnerRowId, first.comp_name, value) == 0) {
+                    std::string text = textcodec::ansi("Błąd wpisu do bazy: \n");
+                    docstore::report(*this, text + docstore::insertRow(table, kLearnerRowId, first.comp_name, value),
+                                     text + "insert into " + sqltext::ident(docstore::logTableName(table)),
+                                     memo ? "bFunWriteStudentDataToDB" : tag);
+                    added = false;  // the rows before it stay
+                    break;
+                }
+                stepProgress();
+                i = next;
             }
-            std::string insert = docstore::insertRow(table, kLearnerRowId, first.comp_name, value);
-            if (db.ExecuteStatement(insert) == 0) {
-                std::string text = textcodec::ansi("Błąd wpisu do bazy: \n");
-                docstore::report(*this, text + insert,
-                                 text + "insert into " + sqltext::ident(docstore::logTableName(table)),
-                                 memo ? "bFunWriteStudentDataToDB" : tag);
-                db.ExecuteStatement("commit transaction;");
-                db.CloseFile();
-                return false;
-            }
-            stepProgress();
-            i = next;
         }
-        db.ExecuteStatement("commit transaction;");
-        db.CloseFile();
-        return true;
+        commitWriter(db, own);
+        return added;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db);
+        abandonWriter(*used, own);
         // SQLite's text may quote a learner value: shown, not logged.
         std::string text = "SQLite exception: \n";
         docstore::report(*this, text + e.Message(), text + CppSQLite3Exception::CodeName(e.Code()), tag);
@@ -219,20 +322,24 @@ bool classFunction::bFunSqlImportWriteCertDataToDB(std::string table, RecordList
     ListRelease release{rows};
     const std::size_t count = rows ? rows->size() : 0;
     startProgress(textcodec::ansi("importuje świadectwa dla ") + table, int(count));
-    CppSQLite3DB db;
+    CppSQLite3DB own;
+    CppSQLite3DB* used = &own;
     try {
-        db.OpenFile(target);
-        db.ExecuteStatement("begin transaction;");
-        for (std::size_t i = 0; i < count; ++i) {
-            const structDataRow& row = *(*rows)[i];
-            db.ExecuteStatement(docstore::insertRow(table, row.id, row.comp_name, row.value));
-            stepProgress();
+        CppSQLite3DB& db = writerConnection(*this, own, target);
+        used = &db;
+        beginWriter(db, own);
+        {
+            docstore::RowInserter inserter(db, table);
+            for (std::size_t i = 0; i < count; ++i) {
+                const structDataRow& row = *(*rows)[i];
+                inserter.insert(row.id, row.comp_name, row.value);
+                stepProgress();
+            }
         }
-        db.ExecuteStatement("commit transaction;");
-        db.CloseFile();
+        commitWriter(db, own);
         return true;
     } catch (CppSQLite3Exception& e) {
-        docstore::abandon(db);
+        abandonWriter(*used, own);
         docstore::setError(*this, std::string("SQLite exception: \n") + CppSQLite3Exception::CodeName(e.Code()),
                            "bFunSqlImportWriteCertDataToDB()", table);
         return false;

@@ -132,6 +132,18 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
         return false;
     }
     bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) {
+        // A kernel-side copy first (no trip through user space, extents shared
+        // where the file system can); plain reads and writes where it is not
+        // offered, from where it stopped.
+        for (;;) {
+            ssize_t n = ::copy_file_range(in, nullptr, fd, nullptr, 1 << 30, 0);
+            if (n > 0) continue;
+            if (n == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
+                return false;
+            break;
+        }
         std::vector<char> buf(1 << 16);
         for (;;) {
             ssize_t n = ::read(in, buf.data(), buf.size());

@@ -1,0 +1,94 @@
+// An import killed half-way, or failing half-way, leaves the working file as
+// it was: the learners go into a staging file written without flushes, which
+// replaces the working file only when complete.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MainWinFixture.h"
+
+using namespace mwtest;
+using namespace testenv;
+
+namespace {
+
+class FaultImportTest : public MainWindowTest {
+protected:
+    std::string wel;
+    std::string before;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(start());
+        addLearner("Nowak", "Anna", "70010112345");
+        main->bModified = false;  // Import asks nothing
+        before = readFile(tmpFile());
+        // 300 learners of about 4 KB each: the staging file outgrows the limit well inside.
+        wel = home.path("duzy.wel");
+        std::ofstream out(wel, std::ios::binary);
+        for (int n = 0; n < 300; ++n) {
+            out << "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<Nazwisko_DATA_EDIT>Lis" << n
+                << "\n<Imie_DATA_EDIT>Ola\n<PESEL_DATA_EDIT>" << 72010100000LL + n << "\n</DANE UCZNIA>\n<WELMINENIE 4>\n";
+            for (int f = 0; f < 40; ++f) out << "<ZMIENNA_Pole" << f << "_STR1_DATA_EDIT>" << std::string(100, 'a') << "\n";
+            out << "</WELMINENIE 4>\n</KONIEC DANYCH WELMINEN>\n";
+        }
+    }
+
+    // Runs Import in a child process whose files may not grow beyond 256 KB.
+    // killBySignal: the write kills the process (SIGXFSZ); else it fails (EFBIG).
+    int importInChild(bool killBySignal) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGXFSZ, killBySignal ? SIG_DFL : SIG_IGN);
+            struct rlimit lim{256 << 10, 256 << 10};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            dialogs.clear();
+            dialogs.queueFile(wel);
+            main->Importuj1Click();
+            // Only reached when the import did not end the process.
+            ::_exit(texts().size() == 1 && treeTexts() == QStringList({Q("Nowak Anna")}) ? 10 : 11);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+
+    void expectWorkingFileAsItWas() {
+        EXPECT_EQ(readFile(tmpFile()), before);
+        EXPECT_FALSE(exists(tmpFile() + "-journal"));
+        CppSQLite3DB db;
+        db.OpenFile(tmpFile());
+        CppSQLite3Query check = db.RunQuery("pragma integrity_check");
+        EXPECT_STREQ(check.StringAt(0, ""), "ok");
+        check.Release();
+        EXPECT_TRUE(db.HasTable("PESEL70010112345"));
+        EXPECT_FALSE(db.HasTable("PESEL72010100000"));
+    }
+};
+
+TEST_F(FaultImportTest, ProcessKilledHalfWayThroughTheImport) {
+    int status = importInChild(true);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    expectWorkingFileAsItWas();
+    // The next import starts afresh over the leftover staging file and goes through.
+    dialogs.clear();
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(main->TreeView->topLevelItemCount(), 300);
+    EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+TEST_F(FaultImportTest, WriteFailingHalfWayReportsAndKeepsTheWorkingFile) {
+    int status = importInChild(false);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 10);  // one message, the tree as it was
+    expectWorkingFileAsItWas();
+    EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+}  // namespace
