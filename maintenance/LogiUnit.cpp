@@ -79,6 +79,15 @@ void TFLogi::FormShow() {
                             QString::fromStdWString(f.wstrFunAnsiToWide(r->info))};
         new QTreeWidgetItem(LogsListView, columns);
     }
+    // The time and the routine's name are read whole; the information takes the rest.
+    const int minimum[] = {100, 120};
+    int grown = 0;
+    for (int c = 0; c < 2; ++c) {
+        LogsListView->resizeColumnToContents(c);
+        LogsListView->setColumnWidth(c, qBound(minimum[c], LogsListView->columnWidth(c), 220));
+        grown += LogsListView->columnWidth(c) - minimum[c];
+    }
+    LogsListView->setColumnWidth(2, 550 - grown);
 }
 
 void TFLogi::BitBtn1Click() { close(); }
