@@ -101,6 +101,17 @@ bool backupInto(const std::string& source, const std::string& tmp, CopyError& er
     return true;
 }
 
+// A temporary copy of an earlier run that never finished (".<copy name>.XXXXXX",
+// and its journal): half a copy of learners' data, removed.
+bool isStaleTemporary(const std::string& name) {
+    std::string base = name;
+    const std::string journal = "-journal";
+    if (base.size() > journal.size() && base.compare(base.size() - journal.size(), journal.size(), journal) == 0)
+        base.resize(base.size() - journal.size());
+    return base.size() == 1 + 23 + 7 && base[0] == '.' && base[24] == '.' &&
+           classFunction::bFunIsBackupName(base.substr(1, 23));
+}
+
 }  // namespace
 
 bool classFunction::bFunIsBackupName(const std::string& name) {
@@ -207,9 +218,10 @@ bool classFunction::bFunBackupCopyFile() {
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string entry = e->d_name;
-            if (!bFunIsBackupName(entry)) continue;
             struct stat st;
             if (::lstat((folder + "/" + entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (isStaleTemporary(entry)) ::unlink((folder + "/" + entry).c_str());
+            if (!bFunIsBackupName(entry)) continue;
             auto rec = std::make_unique<structBackupFile>();
             rec->iTime = dosTime(st.st_mtime);
             rec->name = entry;

@@ -163,6 +163,9 @@ TEST_F(BackupCopyTest, TenNewestCopiesStayAndForeignEntriesAreNeverTouched) {
         writeFile(backupDir() + "/notatki.txt", "moje");
         ::mkdir((backupDir() + "/stare").c_str(), 0700);
         ::mkdir((backupDir() + "/2000-01-01_000000.sqwel").c_str(), 0700);
+        // Left by a copy that never finished.
+        writeFile(backupDir() + "/.2001-01-02_030405.sqwel.Ab12Cd", "pol");
+        writeFile(backupDir() + "/.2001-01-02_030405.sqwel.Ab12Cd-journal", "pol");
         std::vector<std::string> before = copies(backupDir());
 
         ASSERT_TRUE(fn.bFunBackupCopyFile()) << fn.ossError.str();
@@ -175,6 +178,8 @@ TEST_F(BackupCopyTest, TenNewestCopiesStayAndForeignEntriesAreNeverTouched) {
         EXPECT_EQ(after, kept);
         for (auto& n : foreign) EXPECT_TRUE(exists(backupDir() + "/" + n)) << n;
         EXPECT_EQ(readFile(backupDir() + "/0.txt"), "moje");
+        EXPECT_FALSE(exists(backupDir() + "/.2001-01-02_030405.sqwel.Ab12Cd"));
+        EXPECT_FALSE(exists(backupDir() + "/.2001-01-02_030405.sqwel.Ab12Cd-journal"));
         ASSERT_EQ(::unlink(tmpFile().c_str()), 0);
     }
 }
