@@ -69,6 +69,10 @@ bool backupInto(const std::string& source, const std::string& tmp, CopyError& er
     if (rc != SQLITE_OK) return fail(src.h, rc);
     rc = sqlite3_open_v2(tmp.c_str(), &dst.h, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fail(dst.h, rc);
+    // The temporary file gets its name only once it is whole and flushed
+    // below, so it needs neither a journal nor SQLite's own flushes.
+    rc = sqlite3_exec(dst.h, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(dst.h, rc);
     sqlite3_busy_timeout(src.h, 5000);
     sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src.h, "main");
     if (!b) return fail(dst.h, sqlite3_errcode(dst.h));
@@ -88,8 +92,7 @@ bool backupInto(const std::string& source, const std::string& tmp, CopyError& er
     rc = sqlite3_close(dst.h);
     dst.h = nullptr;
     if (rc != SQLITE_OK) return fail(nullptr, rc);
-    // SQLite has flushed its commit; the file is flushed once more as a whole
-    // before its name is given to it.
+    // Flushed whole before its name is given to it.
     int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         int e = errno;
