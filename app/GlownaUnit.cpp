@@ -142,6 +142,8 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     timerBackup = new QTimer(this);
     timerBackup->setObjectName("timerBackup");
     timerBackup->setInterval(600000);
+    connect(timerBackup, &QTimer::timeout, this, [this] { timerBackupTimer(); });
+    timerBackup->start();
     AktualizacjaTimer = new QTimer(this);
     AktualizacjaTimer->setObjectName("AktualizacjaTimer");
     AktualizacjaTimer->setInterval(1000);
@@ -190,7 +192,7 @@ void TFGlowna::buildMenus() {
           {"N10", "-", nullptr},
           {"Importuj1", "Importuj", &TFGlowna::Importuj1Click},
           {"N12", "-", nullptr},
-          {"Otwrzplikkopiizapasowej1", "Otwórz plik kopii zapasowej", nullptr},
+          {"Otwrzplikkopiizapasowej1", "Otwórz plik kopii zapasowej", &TFGlowna::Otwrzplikkopiizapasowej1Click},
           {"N1", "-", nullptr},
           {"Zapisz1", "Zapisz", &TFGlowna::Zapisz1Click},
           {"Zapiszjako1", "Zapisz jako", &TFGlowna::Zapiszjako1Click},
@@ -223,13 +225,13 @@ void TFGlowna::buildMenus() {
           {"N7", "-", nullptr},
           {"Wylijwiadomo1", "Wyślij wiadomość", &TFGlowna::KontaktButtonClick},
           {"N8", "-", nullptr},
-          {"Logiprogramu1", "Logi programu", nullptr},
+          {"Logiprogramu1", "Logi programu", &TFGlowna::Logiprogramu1Click},
           {"N9", "-", nullptr},
           {"Kronoblat1", "Kronoblat", &TFGlowna::Kronoblat1Click}}},
     };
     // One item of a menu; an item without a handler belongs to a subsystem not
     // built in yet (preview and printing, the calibration editor, the update
-    // check, the backup list, the log viewer) and stays disabled.
+    // check) and stays disabled.
     auto addItems = [this](QMenu* menu, const std::vector<Command>& items) {
         for (const Command& c : items) {
             bool separator = std::string(c.text) == "-";

@@ -57,6 +57,8 @@ public:
     std::string strSelectedStudent;   // the certificate command's learner table
     std::string strSelectedCert;
     std::string strBackupFilePath;
+    bool bBackupBoxShown = false;           // the backup timer's failure box is open
+    QTimer* timerBackupRetry = nullptr;     // a copy put off while the store was busy
 
     // The current document path ("" for a new, unsaved document): the status line's text.
     QString StatusText() const;
@@ -98,6 +100,7 @@ public:
     void NowyPlikToolButtonClick();
     void OtworzPlikToolButtonClick();
     void Importuj1Click();
+    void Otwrzplikkopiizapasowej1Click();
     void Zapisz1Click();
     bool bFunSave();  // Zapisz1Click's outcome
     void Zapiszjako1Click();
@@ -112,6 +115,8 @@ public:
     void Importujustawieniakalibracji1Click();
     void Instrukcjaobsugi1Click();
     void Oprogramie1Click();
+    void Logiprogramu1Click();
+    void timerBackupTimer();
     void KontaktButtonClick();
     void Kronoblat1Click();
     void cbStrikeEmptyFieldsClick();
@@ -168,4 +173,7 @@ bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main);
 bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
 void vFunNewDocument(TFGlowna* main);
 // Moves a working file left by a crash into the backup folder; false with a message when it cannot.
-bool bFunRescueTmpFile(TFGlowna* main);
+// keptPath receives the kept copy's path ("" when there was nothing to keep).
+bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
+// Tells the user at start-up that unsaved work of the previous run was kept in the backup folder.
+void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath);

@@ -18,6 +18,8 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
+#include "maintenance/BackupFilesUnit.h"
+#include "maintenance/LogiUnit.h"
 #include "maintenance/OProgramieUnit.h"
 #include "maintenance/SQLImportUnit.h"
 #include "maintenance/WaitUnit.h"
@@ -37,8 +39,9 @@ void vFunSetCaption(TFGlowna* main) {
     main->setWindowTitle(QString::fromStdWString(main->objFunction.wstrFunStreamToWide(caption)));
 }
 
-bool bFunRescueTmpFile(TFGlowna* main) {
+bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
     classFunction& f = main->objFunction;
+    if (keptPath) keptPath->clear();
     std::string tmp = f.strFunGetTmpFilePath();
     if (tmp.empty() || !filesys::fileExists(tmp)) return true;
     std::string dir = f.strFunGetMainDirPath() + "/backup";
@@ -55,7 +58,10 @@ bool bFunRescueTmpFile(TFGlowna* main) {
                   t.tm_hour, t.tm_min, t.tm_sec);
     std::string target = dir + "/" + stamp + ".sqwel";
     for (int n = 2; filesys::fileExists(target); ++n) target = dir + "/" + stamp + "_" + std::to_string(n) + ".sqwel";
-    if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+    if (::rename(tmp.c_str(), target.c_str()) == 0) {
+        if (keptPath) *keptPath = target;
+        return true;
+    }
     int code = errno;
     std::ostringstream msg;
     msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(tmp) << A("\ndo\n")
@@ -95,7 +101,9 @@ bool vFunInitMainWindow(TFGlowna* main) {
     main->bModified = false;
     vFunUpdatePopupMenu(main);
     main->vFunEnableAddressCommands();
-    bFunRescueTmpFile(main);
+    std::string kept;
+    bFunRescueTmpFile(main, &kept);
+    if (!kept.empty()) vFunAnnounceKeptCopy(main, kept);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
     return true;
 }
@@ -118,7 +126,9 @@ bool InstanceLock::acquire(const std::string& dataDir) {
 
 void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
+    FBackupFiles = new TFBackupFiles(FGlowna);
     createSchoolAndLearnerForms();
+    FLogi = new TFLogi(FGlowna);
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);
     FWait = new TFWait(FGlowna);

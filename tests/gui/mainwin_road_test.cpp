@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
         {"Nowyplikwiadectw1", "Nowy plik", true},
         {"Otwrzplikzwiadectwami1", "Otwórz plik", true},
         {"Importuj1", "Importuj", true},
-        {"Otwrzplikkopiizapasowej1", "Otwórz plik kopii zapasowej", false},
+        {"Otwrzplikkopiizapasowej1", "Otwórz plik kopii zapasowej", true},
         {"Zapisz1", "Zapisz", true},
         {"Zapiszjako1", "Zapisz jako", true},
         {"Szablondanychszkoy1", "Szablon danych szkoły", true},
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
         {"Sprawdczyjestnowawersja1", "Sprawdź czy jest nowa wersja", false},
         {"Instrukcjaobsugi1", "Instrukcja obsługi", true},
         {"Wylijwiadomo1", "Wyślij wiadomość", false},  // no address in the shipped settings
-        {"Logiprogramu1", "Logi programu", false},
+        {"Logiprogramu1", "Logi programu", true},
         {"Kronoblat1", "Kronoblat", false},
         {"Dodajucznia1", "Dodaj słuchacza", true},
         {"Edytujdaneucznia1", "Edytuj dane słuchacza", false},

@@ -1,0 +1,86 @@
+// The main window's side of the backup copies: the ten-minute timer, the
+// restore of a chosen copy under a document name, the notice of a working
+// file kept after a crash, and the log viewer command.
+#include <QTimer>
+
+#include <cerrno>
+
+#include "app/GlownaUnit.h"
+#include "maintenance/BackupFilesUnit.h"
+#include "maintenance/LogiUnit.h"
+#include "platform/core/Busy.h"
+#include "platform/core/Dialogs.h"
+#include "storage/FileSys.h"
+#include "storage/TextCodec.h"
+
+namespace {
+std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
+std::string A(const char* utf8) { return textcodec::ansi(utf8); }
+// How soon a copy put off by a running store operation is tried again.
+const int kBackupRetryMs = 1000;
+}  // namespace
+
+void TFGlowna::timerBackupTimer() {
+    // A store operation holds the working file (its progress window lets
+    // events through): the copy waits for the next chance.
+    if (platform::storeBusy()) {
+        if (!timerBackupRetry) {
+            timerBackupRetry = new QTimer(this);
+            timerBackupRetry->setObjectName("timerBackupRetry");
+            timerBackupRetry->setSingleShot(true);
+            timerBackupRetry->setInterval(kBackupRetryMs);
+            connect(timerBackupRetry, &QTimer::timeout, this, [this] { timerBackupTimer(); });
+        }
+        if (!timerBackupRetry->isActive()) timerBackupRetry->start();
+        return;
+    }
+    if (objFunction.bFunBackupCopyFile()) return;
+    // The box's own event loop lets the timer run again; a second failure
+    // while the first box is open is only logged.
+    if (bBackupBoxShown) return;
+    bBackupBoxShown = true;
+    platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
+    bBackupBoxShown = false;
+}
+
+void TFGlowna::Otwrzplikkopiizapasowej1Click() {
+    if (!FBackupFiles) return;
+    bBackupChosen = false;
+    FBackupFiles->exec();
+    if (!bBackupChosen) return;
+    platform::FileDialogRequest req{W("Zapisz dane z kopii"), L"Za\u015bwiadczenia(*.sqwel)|*.sqwel", L"sqwel",
+                                    strDocumentFileName};
+    std::string target = platform::dialogs().saveFile(req);
+    if (target.empty()) return;
+    if (filesys::fileExists(target) &&
+        platform::dialogs().message(W("Plik o takiej nazwie już istnieje, czy chcesz nadpisać istniejący plik ?"),
+                                    W("Duplikat"), platform::Icon::Warning,
+                                    platform::Buttons::YesNo) != platform::Answer::Yes)
+        return;
+    // Written beside the target and renamed into place: a failed copy leaves
+    // an existing file as it was.
+    if (filesys::copyFileAtomic(strBackupFilePath, target, false)) return;
+    int code = errno;
+    std::ostringstream msg;
+    msg << A("Funkcja: btnRecoverFromBackupFile()\n\n") << A("Błąd podczas próby kopiowania pliku\nz\n")
+        << textcodec::pathText(strBackupFilePath) << A("\ndo\n") << textcodec::pathText(target)
+        << A("\nKod błędu: ") << code << A("\n\nDane nie zostały zapisane.");
+    objFunction.vFunSetError(msg.str(), "btnRecoverFromBackupFile()");
+    platform::dialogs().message(objFunction.wstrFunStreamToWide(objFunction.ossError), W("Atrybuty"),
+                                platform::Icon::Warning, platform::Buttons::Ok);
+}
+
+void TFGlowna::Logiprogramu1Click() {
+    if (FLogi) FLogi->exec();
+}
+
+void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath) {
+    std::string name = keptPath.substr(keptPath.find_last_of('/') + 1);
+    std::wstring text = W("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                          "Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n") +
+                        textcodec::utf8ToWide(name) + W("\n\nw katalogu:\n") +
+                        textcodec::utf8ToWide(filesys::dirName(keptPath)) +
+                        W("\n\nAby je odzyskać, wybierz w menu \"Plik\" polecenie \"Otwórz plik kopii zapasowej\", "
+                          "zaznacz tę kopię i zapisz ją jako plik zaświadczeń.");
+    platform::showInfo(text, W("Kopia zapasowa"));
+}
