@@ -173,13 +173,29 @@ void setImage(QLabel* label, const QPixmap& pixmap) {
     label->resize(pixmap.size());
 }
 
+// The image's picture, taken out of the label so that drawing on it changes
+// it in place instead of copying the whole sheet first.
+QPixmap takeImage(QLabel* label) {
+    QPixmap pm = label->pixmap();
+    label->setPixmap(QPixmap());
+    return pm;
+}
+
 // Loads the background into both preview images when the file is there.
 void loadBackground(TFGlowna* main) {
     QImage bg = previewBackground(render::strPreviewBackgroundPath(main));
     if (bg.isNull()) return;
-    QPixmap pm = QPixmap::fromImage(bg);
-    setImage(main->Image1, pm);
-    setImage(main->Image2, pm);
+    for (QLabel* label : {main->Image1, main->Image2}) {
+        if (!label) continue;
+        QPixmap pm = takeImage(label);
+        if (pm.size() != bg.size()) pm = QPixmap(bg.size());
+        {
+            QPainter p(&pm);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, bg);
+        }
+        setImage(label, pm);
+    }
 }
 
 }  // namespace
@@ -230,8 +246,8 @@ void classFunction::vFunShowPageMetafiles() {
                         render::kPreviewBottom - render::kPreviewTop);
     for (auto& s : shown) {
         if (!s.image || !s.page) continue;
-        QPixmap pm = s.image->pixmap();
-        if (pm.isNull()) continue;  // nothing to draw on: the page is cut to the empty picture
+        if (s.image->pixmap().isNull()) continue;  // nothing to draw on: the page is cut to the empty picture
+        QPixmap pm = takeImage(s.image);
         {
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);
