@@ -79,10 +79,9 @@ void drawAligned(QPainter* canvas, const QRect& box, const QString& text, int al
     int y = box.top();
     const int width = box.right() - box.left();
     for (const QString& line : textLines(text)) {
-        const int w = fm.horizontalAdvance(line);
         int x = box.left();
-        if (align == 1) x = box.left() + (width - w) / 2;
-        else if (align == 2) x = box.left() + width - w;
+        if (align == 1) x = box.left() + (width - fm.horizontalAdvance(line)) / 2;
+        else if (align == 2) x = box.left() + width - fm.horizontalAdvance(line);
         if (!line.isEmpty()) canvas->drawText(QPoint(x, y + fm.ascent()), line);
         y += fm.height();
     }

@@ -146,6 +146,18 @@ TEST_F(CertificateTest, AOnePageTypeAfterATwoPageTypeLeavesPageTwoEmptyAndItsTab
     QRect onScreen = inkBox(shown, QRect(80, 80, 870, 1300));
     EXPECT_NEAR(onScreen.left(), p1.left() + 74, 2);
     EXPECT_NEAR(onScreen.top(), p1.top() + 74, 2);
+
+    // A print drawing leaves the preview as it was and sets the print dialog's page count.
+    const qint64 before[2] = {main->Image1->pixmap().cacheKey(), main->Image2->pixmap().cacheKey()};
+    TFDrukuj printDialog;
+    FDrukuj = &printDialog;
+    ASSERT_TRUE(draw(6, 2, true));
+    FDrukuj = nullptr;
+    EXPECT_EQ(printDialog.iPageCount, 2);
+    EXPECT_TRUE(main->bPrintMode);
+    EXPECT_FALSE(inkBox(page(2)).isNull());
+    EXPECT_EQ(main->Image1->pixmap().cacheKey(), before[0]);
+    EXPECT_EQ(main->Image2->pixmap().cacheKey(), before[1]);
 }
 
 TEST_F(CertificateTest, FailuresShowTheirMessageAndDrawNothing) {
