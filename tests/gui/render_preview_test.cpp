@@ -91,11 +91,15 @@ TEST_F(PreviewTest, SelectionDrawsTheCertificateAndTheOptionBoxesRedrawIt) {
     EXPECT_TRUE(ink(main->Image1).isNull());
 }
 
-TEST_F(PreviewTest, ANewOrOpenedDocumentShowsThePlainSheet) {
+TEST_F(PreviewTest, ANewOpenedOrRebuiltDocumentShowsThePlainSheet) {
     addLearner("Nowak", "Jan", "90010112345");
     fieldValue(main->listStudents.at(0).table, "Tekst");
     selectCert("Nowak Jan", 1);
     ASSERT_FALSE(ink(main->Image1).isNull());
+    // A rebuilt tree (a learner deleted, a document imported) has no selection either.
+    ASSERT_TRUE(bFunRefreshStudentsList(main.get()));
+    EXPECT_TRUE(ink(main->Image1).isNull());
+    selectCert("Nowak Jan", 1);
     std::string doc = home.path("grupa.sqwel");
     testenv::writeFile(doc, testenv::readFile(tmpFile()));
 
