@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "app/GlownaUnit.h"
@@ -418,6 +419,8 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
     QPainter* canvases[2] = {f.pMetafileCanvasPage1, f.pMetafileCanvasPage2};
     std::string lastMemo;
     int memoLine = 0;
+    // Lines of each memo, laid out once per drawing.
+    std::map<QWidget*, QStringList> memoLines;
     for (const auto& item : mainForm->listCalibData) {
         structCalibData* entry = item.get();
         if (!entry) continue;
@@ -448,7 +451,9 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
             } else {
                 ++memoLine;
             }
-            const QStringList lines = memoLinesOf(control);
+            auto known = memoLines.find(control);
+            if (known == memoLines.end()) known = memoLines.emplace(control, memoLinesOf(control)).first;
+            const QStringList& lines = known->second;
             std::string text;
             if (memoLine < lines.size()) text = f.strFunWideToAnsi(lines[memoLine].toStdWString());
             f.vFunDrawFieldText(text, entry, canvas, k.page, memoName);
