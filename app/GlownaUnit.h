@@ -94,6 +94,16 @@ public:
     // Counts successful learner saves (a closed form tells by it whether it saved).
     int iSaveCount = 0;
 
+    // The stored learner a shown form edits (inactive while adding one): its
+    // table, and whether a save keeps that name (certificate forms) or names
+    // the table after the number typed in the learner form.
+    struct EditedLearner {
+        bool active = false;
+        bool keepName = false;
+        std::string table;
+    };
+    EditedLearner editedLearner;
+
     // --- commands --------------------------------------------------------------------------
     void NowyPlikToolButtonClick();
     void OtworzPlikToolButtonClick();
@@ -124,6 +134,9 @@ public:
 
     // The selected node's learner table ("" when none) and certificate index (-1 when none).
     std::string strSelectedTable() const;
+    // True when a learner's node (or one of its certificate nodes) is selected;
+    // table receives its table name, which may be empty.
+    bool bFunSelectedLearner(std::string* table) const;
     int iSelectedCert() const;
     // Commands that belong to subsystems not built in yet stay disabled.
     void vFunEnableAddressCommands();
@@ -167,5 +180,7 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path);
 bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main);
 bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
 void vFunNewDocument(TFGlowna* main);
-// Moves a working file left by a crash into the backup folder; false with a message when it cannot.
-bool bFunRescueTmpFile(TFGlowna* main);
+// Keeps a working file left by a crash in the backup folder, recovered through
+// SQLite first (its journal rolled back); keptPath receives the copy's path.
+// False with a message when it cannot.
+bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
