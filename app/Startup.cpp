@@ -161,7 +161,7 @@ bool InstanceLock::acquire(const std::string& dataDir) {
     // A lock that cannot be taken for any reason counts as taken: a second
     // copy would move the first one's working file into the backup folder.
     code = 0;
-    fd = ::open((dataDir + "/welminenia.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::open((dataDir + "/welminenia.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         code = errno ? errno : EIO;
         return false;
