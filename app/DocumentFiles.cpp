@@ -2,7 +2,8 @@
 // Open copies it into the working file, every change goes to the working
 // file, and Save replaces the document with a copy of the working file,
 // atomically (temporary file in the same folder, flush, rename), so a save
-// that fails or is interrupted leaves the old document whole.
+// that fails or is interrupted leaves the old document whole. Only where the
+// document's folder takes no new file is a writable document written in place.
 #include <QDialog>
 #include <QTreeWidget>
 
@@ -193,8 +194,9 @@ bool checkDocumentFile(classFunction& f, const std::string& path) {
     return false;
 }
 
-// The copy is taken only when SQLite can read its catalogue.
-bool readableDatabase(const std::string& path) {
+}  // namespace
+
+bool bFunReadableDatabase(const std::string& path) {
     CppSQLite3DB db;
     try {
         db.OpenFile(path);
@@ -206,8 +208,6 @@ bool readableDatabase(const std::string& path) {
         return false;
     }
 }
-
-}  // namespace
 
 // On false nothing has changed: the working file is replaced only by a
 // complete copy of a readable document.
@@ -227,7 +227,7 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
         report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
         return false;
     }
-    if (tmp.empty() || !filesys::copyFileAtomic(path, tmp, false, readableDatabase)) {
+    if (tmp.empty() || !filesys::copyFileAtomic(path, tmp, false, bFunReadableDatabase)) {
         int code = tmp.empty() ? ENOENT : errno;
         std::ostringstream msg;
         if (code == ECANCELED)

@@ -184,3 +184,6 @@ void vFunNewDocument(TFGlowna* main);
 // SQLite first (its journal rolled back); keptPath receives the copy's path.
 // False with a message when it cannot.
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
+// True when SQLite opens the file and reads its catalogue (a journal left
+// beside it is rolled back on the way).
+bool bFunReadableDatabase(const std::string& path);

@@ -24,7 +24,6 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
-#include "storage/CppSQLite3.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -44,15 +43,7 @@ namespace {
 // Opens the working file through SQLite so a journal left by the crash rolls
 // back; true when the file reads as a database and no journal is left.
 bool recoverThroughSqlite(const std::string& path) {
-    CppSQLite3DB db;
-    try {
-        db.OpenFile(path);
-        db.RunScalar("select count(*) from sqlite_master");
-        db.CloseFile();
-    } catch (CppSQLite3Exception&) {
-        if (db.IsOpen()) db.CloseFile();
-        return false;
-    }
+    if (!bFunReadableDatabase(path)) return false;
     struct stat st;
     return ::lstat((path + "-journal").c_str(), &st) != 0 && ::lstat((path + "-wal").c_str(), &st) != 0;
 }

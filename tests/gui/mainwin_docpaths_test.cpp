@@ -188,7 +188,7 @@ TEST_F(DocPathsTest, OpenRefusesWhatIsNoReadableDocumentAndChangesNothing) {
         EXPECT_TRUE(shown(bad.c_str()));
         EXPECT_TRUE(shown("nie zostały wczytane"));
         EXPECT_EQ(main->StatusText().toStdString(), doc);
-        EXPECT_EQ(readFile(tmpFile()), working);
+        EXPECT_TRUE(readFile(tmpFile()) == working);
         EXPECT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
     }
 
