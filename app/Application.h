@@ -27,11 +27,14 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();
-    // False when another running copy holds the lock.
+    // False when another running copy holds the lock or the lock cannot be
+    // taken at all (then error() gives the errno; 0 for a running copy).
     bool acquire(const std::string& dataDir);
+    int error() const { return code; }
 
 private:
     int fd = -1;
+    int code = 0;
 };
 
 // Qt's Polish translations (standard buttons "Tak", "Nie", "Anuluj").

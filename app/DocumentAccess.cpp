@@ -20,8 +20,8 @@ public:
         return f.bFunLoadCertData(path, table, out);
     }
     bool replaceCertData(classFunction& f, const std::string& path, const std::string& table,
-                         RecordList<structDataRow>* rows) override {
-        return f.bFunReplaceCertData(path, table, rows);
+                         RecordList<structDataRow>* rows, const std::string* previousTable) override {
+        return f.bFunReplaceCertData(path, table, rows, previousTable);
     }
     bool deleteTable(classFunction& f, const std::string& path, const std::string& table) override {
         return f.bFunDeleteTable(path, table);

@@ -24,9 +24,10 @@ public:
     virtual bool studentsList(classFunction& f, const std::string& path, std::vector<LearnerEntry>* out) = 0;
     virtual bool loadCertData(classFunction& f, const std::string& path, const std::string& table,
                               RecordList<structDataRow>* out) = 0;
-    // Drops the learner's table and writes it anew with the rows, in one transaction.
+    // Drops the learner's table (and previousTable, when given) and writes it
+    // anew with the rows, in one transaction.
     virtual bool replaceCertData(classFunction& f, const std::string& path, const std::string& table,
-                                 RecordList<structDataRow>* rows) = 0;
+                                 RecordList<structDataRow>* rows, const std::string* previousTable) = 0;
     virtual bool deleteTable(classFunction& f, const std::string& path, const std::string& table) = 0;
     virtual bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) = 0;
 };

@@ -2,21 +2,30 @@
 // Open copies it into the working file, every change goes to the working
 // file, and Save replaces the document with a copy of the working file,
 // atomically (temporary file in the same folder, flush, rename), so a save
-// that fails or is interrupted leaves the old document whole.
+// that fails or is interrupted leaves the old document whole. Only where the
+// document's folder takes no new file is a writable document written in place.
 #include <QDialog>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "maintenance/SQLImportUnit.h"
 #include "platform/core/Dialogs.h"
 #include "render/Renderer.h"
+#include "storage/CppSQLite3.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -38,16 +47,97 @@ void report(TFGlowna* main, const std::string& text, const char* tag, const std:
     platform::dialogs().message(f.wstrFunStreamToWide(f.ossError), caption, icon, platform::Buttons::Ok);
 }
 
+// The file a save writes: a symbolic link's target, so the link stays a link
+// and the real document is the one replaced.
+std::string saveTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string out(real);
+        std::free(real);
+        return out;
+    }
+    // A link to a file not made yet: the file it names.
+    std::vector<char> buf(4096);
+    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+    if (n <= 0) return path;
+    std::string link(buf.data(), size_t(n));
+    if (link[0] == '/') return link;
+    std::string dir = filesys::dirName(path);
+    return dir.empty() ? link : dir + "/" + link;
+}
+
+// Temporary copies an interrupted save left beside the document (".name.XXXXXX"):
+// each is a full copy of a document, so none outlives the next save.
+void removeStaleTemporaries(const std::string& target) {
+    std::string dir = filesys::dirName(target);
+    std::string base = target.substr(dir.empty() ? 0 : target.find_last_of('/') + 1);
+    std::string prefix = "." + base + ".";
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + long(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum((unsigned char)c); }))
+            continue;
+        std::string full = (dir.empty() ? std::string() : dir + "/") + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+    }
+    ::closedir(d);
+    for (const std::string& f : stale) ::unlink(f.c_str());
+}
+
+// Writes source over target in place and flushes it: for a writable document
+// in a folder that takes no temporary file. errno tells a failure.
+bool writeInPlace(const std::string& source, const std::string& target) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    int err = out < 0 ? errno : 0;
+    struct stat st;
+    if (!err && (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode))) err = EINVAL;
+    if (!err && ::ftruncate(out, 0) != 0) err = errno;
+    std::vector<char> buf(1 << 16);
+    while (!err) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; !err && done < n;) {
+            ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+            if (w < 0 && errno != EINTR) err = errno;
+            if (w > 0) done += w;
+        }
+    }
+    if (!err && ::fsync(out) != 0) err = errno;
+    if (out >= 0 && ::close(out) != 0 && !err) err = errno;
+    ::close(in);
+    errno = err;
+    return err == 0;
+}
+
 // A save never goes onto a write-protected document: the user protected it.
 // A replaced document keeps its rights.
-bool saveTo(const std::string& tmp, const std::string& target) {
+bool saveTo(const std::string& tmp, const std::string& path) {
+    std::string target = saveTarget(path);
     struct stat st;
     bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (existed && !(st.st_mode & S_IWUSR)) {
         errno = EACCES;
         return false;
     }
-    if (!filesys::copyFileAtomic(tmp, target, false)) return false;
+    removeStaleTemporaries(target);
+    if (!filesys::copyFileAtomic(tmp, target, false)) {
+        int code = errno;
+        std::string dir = filesys::dirName(target);
+        bool folderShut = (code == EACCES || code == EPERM) && ::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0;
+        if (existed && folderShut && ::access(target.c_str(), W_OK) == 0) return writeInPlace(tmp, target);
+        errno = code;
+        return false;
+    }
     if (existed) ::chmod(target.c_str(), st.st_mode & 07777);
     return true;
 }
@@ -66,18 +156,86 @@ bool refuseWorkingFile(TFGlowna* main, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The chosen file must be a regular file that reads as an SQLite database (an
+// empty file is an empty document). Opened without blocking, so a FIFO is
+// refused instead of waited on. False with the message in ossError.
+bool checkDocumentFile(classFunction& f, const std::string& path) {
+    std::ostringstream msg;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    char header[16] = {};
+    ssize_t got = 0;
+    int code = 0;
+    bool regular = false;
+    if (fd < 0) {
+        code = errno;
+    } else {
+        regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && st.st_size > 0) {
+            do got = ::pread(fd, header, sizeof header, 0);
+            while (got < 0 && errno == EINTR);
+            if (got < 0) code = errno;
+        }
+        ::close(fd);
+    }
+    if (code != 0) {
+        msg << A("Nie można odczytać pliku:\n") << P(path) << A("\nKod błędu: ") << code;
+    } else if (!regular) {
+        msg << A("Wybrany plik nie jest zwykłym plikiem:\n") << P(path);
+    } else if (st.st_size > 0 &&
+               (got != ssize_t(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)) {
+        msg << A("Wybrany plik nie jest plikiem zaświadczeń lub jest uszkodzony:\n") << P(path);
+    } else {
+        return true;
+    }
+    msg << A("\n\nDane świadectw nie zostały wczytane.");
+    f.vFunSetError(msg.str(), "bFunWczytajPlikSwiadectw()");
+    return false;
+}
+
+}  // namespace
+
+bool bFunReadableDatabase(const std::string& path) {
+    CppSQLite3DB db;
+    try {
+        db.OpenFile(path);
+        db.RunScalar("select count(*) from sqlite_master");
+        db.CloseFile();
+        return true;
+    } catch (CppSQLite3Exception&) {
+        if (db.IsOpen()) db.CloseFile();
+        return false;
+    }
+}
+
+// On false nothing has changed: the working file is replaced only by a
+// complete copy of a readable document.
 bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
     classFunction& f = main->objFunction;
-    if (!f.bFunDeleteTmpFile()) {
-        platform::showError(f.wstrFunStreamToWide(f.ossError));
+    if (!checkDocumentFile(f, path)) {
+        platform::dialogs().message(f.wstrFunStreamToWide(f.ossError), W("Błąd"), platform::Icon::Error,
+                                    platform::Buttons::Ok);
         return false;
     }
     std::string tmp = f.strFunGetTmpFilePath();
-    if (tmp.empty() || !filesys::copyFileAtomic(path, tmp, false)) {
+    // No journal of an earlier working file may meet the new one.
+    if (!tmp.empty() && !filesys::removeSideFiles(tmp)) {
+        int code = errno;
+        std::ostringstream msg;
+        msg << A("Błąd podczas próby kasowania pliku\n") << P(tmp) << A("-journal\nKod błędu: ") << code;
+        report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
+        return false;
+    }
+    if (tmp.empty() || !filesys::copyFileAtomic(path, tmp, false, bFunReadableDatabase)) {
         int code = tmp.empty() ? ENOENT : errno;
         std::ostringstream msg;
-        msg << A("Błąd kopiowania pliku\nz :") << P(path) << A("\ndo :") << P(tmp) << A("\nKod błędu: ") << code
-            << A("\nDane świadectw nie zostały wczytane.");
+        if (code == ECANCELED)
+            msg << A("Wybrany plik nie jest plikiem zaświadczeń lub jest uszkodzony:\n") << P(path);
+        else
+            msg << A("Błąd kopiowania pliku\nz :") << P(path) << A("\ndo :") << P(tmp) << A("\nKod błędu: ") << code;
+        msg << A("\nDane świadectw nie zostały wczytane.");
         report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
         return false;
     }
@@ -185,14 +343,8 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     std::string path = platform::dialogs().openFile(req);
     if (path.empty() || refuseWorkingFile(this, path)) return;
     strOpenFileName = textcodec::utf8ToWide(path);
-    if (bFunWczytajPlikSwiadectw(this, path)) {
-        SetStatusText(QString::fromStdString(path));
-        return;
-    }
-    SetStatusText("");
-    objFunction.bFunDeleteTmpFile();
-    TreeView->clear();
-    listStudents.clear();
+    // A file that cannot be opened leaves the open document as it was.
+    if (bFunWczytajPlikSwiadectw(this, path)) SetStatusText(QString::fromStdString(path));
 }
 
 void TFGlowna::Importuj1Click() {
@@ -208,13 +360,20 @@ void TFGlowna::Importuj1Click() {
     // The import writes a file of its own; the working file is replaced only
     // by a complete import.
     std::string staging = tmp + ".import";
-    ::unlink(staging.c_str());
+    filesys::removeWithSideFiles(staging);
     if (FSQLImport) {
         FSQLImport->show();
         FSQLImport->repaint();
     }
     bool ok = app::documentStore().importDataFromFile(objFunction, staging, source);
     if (FSQLImport) FSQLImport->close();
+    // A file without learner groups imports as an empty document.
+    if (ok && !filesys::fileExists(staging)) {
+        int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    // No journal of the old working file may meet the imported one.
+    if (ok) filesys::removeSideFiles(tmp);
     if (ok && ::rename(staging.c_str(), tmp.c_str()) != 0) {
         int code = errno;
         std::ostringstream msg;
@@ -223,7 +382,7 @@ void TFGlowna::Importuj1Click() {
         objFunction.vFunSetError(msg.str(), "Importuj1Click()");
         ok = false;
     }
-    ::unlink(staging.c_str());
+    filesys::removeWithSideFiles(staging);
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
         return;

@@ -92,6 +92,16 @@ public:
     // Counts successful learner saves (a closed form tells by it whether it saved).
     int iSaveCount = 0;
 
+    // The stored learner a shown form edits (inactive while adding one): its
+    // table, and whether a save keeps that name (certificate forms) or names
+    // the table after the number typed in the learner form.
+    struct EditedLearner {
+        bool active = false;
+        bool keepName = false;
+        std::string table;
+    };
+    EditedLearner editedLearner;
+
     // --- commands --------------------------------------------------------------------------
     void NowyPlikToolButtonClick();
     void OtworzPlikToolButtonClick();
@@ -125,6 +135,9 @@ public:
 
     // The selected node's learner table ("" when none) and certificate index (-1 when none).
     std::string strSelectedTable() const;
+    // True when a learner's node (or one of its certificate nodes) is selected;
+    // table receives its table name, which may be empty.
+    bool bFunSelectedLearner(std::string* table) const;
     int iSelectedCert() const;
     // Commands that belong to subsystems not built in yet stay disabled.
     void vFunEnableAddressCommands();
@@ -168,8 +181,12 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path);
 bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main);
 bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
 void vFunNewDocument(TFGlowna* main);
-// Moves a working file left by a crash into the backup folder; false with a message when it cannot.
-// keptPath receives the kept copy's path ("" when there was nothing to keep).
+// Keeps a working file left by a crash in the backup folder, recovered through
+// SQLite first (its journal rolled back); keptPath receives the copy's path.
+// False with a message when it cannot.
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
+// True when SQLite opens the file and reads its catalogue (a journal left
+// beside it is rolled back on the way).
+bool bFunReadableDatabase(const std::string& path);
 // Tells the user at start-up that unsaved work of the previous run was kept in the backup folder.
 void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath);

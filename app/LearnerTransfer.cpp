@@ -40,6 +40,15 @@ bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table
     return std::any_of(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return e.table == table; });
 }
 
+// The learner a form edits, for as long as the form is shown.
+struct EditedLearnerScope {
+    TFGlowna::EditedLearner& slot;
+    EditedLearnerScope(TFGlowna::EditedLearner& s, const std::string& table, bool keepName) : slot(s) {
+        slot = {true, keepName, table};
+    }
+    ~EditedLearnerScope() { slot = {}; }
+};
+
 }  // namespace
 
 bool bFunSaveStudentData(TFGlowna* main) {
@@ -56,8 +65,16 @@ bool bFunSaveStudentData(TFGlowna* main) {
     if (FWait) FWait->repaint();
 
     std::string table = learnerTable(main->listCertData);
+    const std::string* previous = nullptr;
+    if (main->editedLearner.active) {
+        // A certificate edit keeps the learner's table as it is named; a
+        // learner-form edit names it after the number now typed and drops the
+        // old one in the same transaction.
+        if (main->editedLearner.keepName) table = main->editedLearner.table;
+        else previous = &main->editedLearner.table;
+    }
     // Drop and write in one transaction: a failed write keeps the learner's old rows.
-    bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData);
+    bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData, previous);
     if (FWait) FWait->close();
     if (!ok) {
         std::ostringstream msg;
@@ -88,16 +105,16 @@ bool bFunLoadStudentData(TFGlowna* main, std::string table) {
 
 void TFGlowna::TreeViewClick() {
     std::string table;
-    if (strSelectedTable().empty() || !bFunLoadSelectedLearner(table)) return;
+    if (!bFunSelectedLearner(nullptr) || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
     if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
 }
 
 bool TFGlowna::bFunLoadSelectedLearner(std::string& table) {
-    // The node's own table; a node whose learner the list no longer holds loads nothing.
-    table = strSelectedTable();
-    if (table.empty() || !listed(listStudents, table)) {
+    // The node's own table (which may be empty); a node whose learner the
+    // list no longer holds loads nothing.
+    if (!bFunSelectedLearner(&table) || !listed(listStudents, table)) {
         warnNoLearner();
         return false;
     }
@@ -116,7 +133,7 @@ void TFGlowna::DrukujToolButtonClick() {
 
 void TFGlowna::vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert) {
     // A form closed without a save: what was typed must not reach a later save.
-    if (iSaveCount == savesBefore && !table.empty() && bFunSelectNode(table, cert)) TreeViewClick();
+    if (iSaveCount == savesBefore && bFunSelectNode(table, cert)) TreeViewClick();
 }
 
 void TFGlowna::DodajUczniaToolButtonClick() {
@@ -134,17 +151,27 @@ void TFGlowna::UsunUczniaToolButtonClick() {
     bModified = true;
     std::string path = objFunction.strFunGetTmpFilePath();
     std::string learner = strFunGetSelectedNodeText(this, true);
-    std::string table = strSelectedTable();
-    if (learner.empty() || table.empty()) {
+    std::string table;
+    if (!bFunSelectedLearner(&table)) {
         warnNoLearner();
         return;
     }
     std::ostringstream q;
     q << textcodec::ansi("Czy na pewno chcesz skasować dane ucznia: \n") << learner;
     if (platform::dialogs().message(objFunction.wstrFunStreamToWide(q), W("Usuń"), platform::Icon::Warning,
-                                    platform::Buttons::YesNo) == platform::Answer::Yes)
-        app::documentStore().deleteTable(objFunction, path, table);
+                                    platform::Buttons::YesNo) != platform::Answer::Yes) {
+        bFunRefreshStudentsList(this);
+        return;
+    }
+    bool dropped = app::documentStore().deleteTable(objFunction, path, table);
     bFunRefreshStudentsList(this);
+    // A delete that removed nothing says so.
+    if (!dropped || listed(listStudents, table)) {
+        std::ostringstream msg;
+        msg << textcodec::ansi("Dane ucznia nie zostały usunięte: \n") << learner;
+        if (!dropped) msg << "\n\n" << objFunction.ossError.str();
+        platform::showError(objFunction.wstrFunStreamToWide(msg));
+    }
 }
 
 void TFGlowna::EdytujDaneUczniaToolButtonClick() {
@@ -157,7 +184,10 @@ void TFGlowna::EdytujDaneUczniaToolButtonClick() {
     app::FormSet& forms = app::dataForms();
     if (forms.setLearnerMode) forms.setLearnerMode(true, table);
     int before = iSaveCount;
-    if (forms.learner.showModal) forms.learner.showModal();
+    {
+        EditedLearnerScope editing(editedLearner, table, false);
+        if (forms.learner.showModal) forms.learner.showModal();
+    }
     vFunAfterLearnerForm(before, table, cert);
 }
 
@@ -184,7 +214,10 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
         return;
     }
     if (!bFunLoadSelectedLearner(strSelectedStudent)) return;
-    if (forms.cert[cert].showModal) forms.cert[cert].showModal();
+    {
+        EditedLearnerScope editing(editedLearner, strSelectedStudent, true);
+        if (forms.cert[cert].showModal) forms.cert[cert].showModal();
+    }
     // The same node again, and the learner as stored (cancelled typing is gone).
     if (bFunSelectNode(strSelectedStudent, cert)) TreeViewClick();
 }

@@ -45,6 +45,9 @@ bool bFunRefreshStudentsList(TFGlowna* main) {
     if (path.empty() || !filesys::fileExists(path)) return false;
     main->listStudents.clear();
     if (!app::documentStore().studentsList(main->objFunction, path, &main->listStudents)) {
+        // The tree never goes on showing learners the file may not hold.
+        main->listStudents.clear();
+        vFunFillStudentsTree(main);
         platform::showError(L"B\u0142\u0105d podczas pr\u00f3by wczytania listy uczni\u00f3w");
         return false;
     }
@@ -73,7 +76,9 @@ void vFunFillStudentsTree(TFGlowna* main) {
     for (size_t i : order) {
         auto* node = new QTreeWidgetItem(
             QStringList(QString::fromStdWString(main->objFunction.wstrFunAnsiToWide(list[i].display))));
-        node->setData(0, kTableRole, QString::fromStdString(list[i].table));
+        // The name as the store has it: bytes, never decoded (older documents
+        // hold Windows-1250 letters in it, or nothing at all).
+        node->setData(0, kTableRole, QByteArray(list[i].table.data(), int(list[i].table.size())));
         for (int c = 0; c < 9; ++c) {
             auto* cert = new QTreeWidgetItem(node, QStringList(QString::fromStdWString(
                                                        main->objFunction.wstrFunAnsiToWide(strCertNodeNames[c]))));
@@ -115,9 +120,16 @@ std::string strFunGetSelectedNodeText(TFGlowna* main, bool wantLearner) {
 }
 
 std::string TFGlowna::strSelectedTable() const {
+    std::string table;
+    bFunSelectedLearner(&table);
+    return table;
+}
+
+bool TFGlowna::bFunSelectedLearner(std::string* table) const {
     QTreeWidgetItem *learner, *cert;
     selectedNodes(this, &learner, &cert);
-    return learner ? learner->data(0, kTableRole).toString().toStdString() : std::string();
+    if (table) *table = learner ? learner->data(0, kTableRole).toByteArray().toStdString() : std::string();
+    return learner != nullptr;
 }
 
 int TFGlowna::iSelectedCert() const {
@@ -127,10 +139,10 @@ int TFGlowna::iSelectedCert() const {
 }
 
 bool TFGlowna::bFunSelectNode(const std::string& table, int cert) {
-    QString t = QString::fromStdString(table);
+    const QByteArray t(table.data(), int(table.size()));
     for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* node = TreeView->topLevelItem(i);
-        if (node->data(0, kTableRole).toString() != t) continue;
+        if (node->data(0, kTableRole).toByteArray() != t) continue;
         QTreeWidgetItem* target = (cert >= 0 && cert < node->childCount()) ? node->child(cert) : node;
         {
             const QSignalBlocker quiet(TreeView);
@@ -143,7 +155,7 @@ bool TFGlowna::bFunSelectNode(const std::string& table, int cert) {
 }
 
 void vFunUpdatePopupMenu(TFGlowna* main) {
-    bool learner = !main->strSelectedTable().empty() || !strFunGetSelectedNodeText(main, true).empty();
+    bool learner = main->bFunSelectedLearner(nullptr);
     bool cert = !strFunGetSelectedNodeText(main, false).empty();
     main->action("Edytujdaneucznia1")->setEnabled(learner);
     main->action("Usudaneucznia1")->setEnabled(learner);

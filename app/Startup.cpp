@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/Application.h"
@@ -40,11 +41,29 @@ void vFunSetCaption(TFGlowna* main) {
     main->setWindowTitle(QString::fromStdWString(main->objFunction.wstrFunStreamToWide(caption)));
 }
 
+namespace {
+
+// Opens the working file through SQLite so a journal left by the crash rolls
+// back; true when the file reads as a database and no journal is left.
+bool recoverThroughSqlite(const std::string& path) {
+    if (!bFunReadableDatabase(path)) return false;
+    struct stat st;
+    return ::lstat((path + "-journal").c_str(), &st) != 0 && ::lstat((path + "-wal").c_str(), &st) != 0;
+}
+
+}  // namespace
+
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
     classFunction& f = main->objFunction;
     if (keptPath) keptPath->clear();
     std::string tmp = f.strFunGetTmpFilePath();
-    if (tmp.empty() || !filesys::fileExists(tmp)) return true;
+    if (tmp.empty()) return true;
+    // A journal without its file belongs to nothing; kept, it would be played
+    // back into the next working file.
+    if (!filesys::fileExists(tmp)) {
+        filesys::removeSideFiles(tmp);
+        return true;
+    }
     std::string dir = f.strFunGetMainDirPath() + "/backup";
     if (!f.bFunCreateDirWithAccess(dir)) {
         platform::showError(f.wstrFunStreamToWide(f.ossError));
@@ -58,8 +77,27 @@ bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
     std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d_%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
     std::string target = dir + "/" + stamp + ".sqwel";
-    for (int n = 2; filesys::fileExists(target); ++n) target = dir + "/" + stamp + "_" + std::to_string(n) + ".sqwel";
-    if (::rename(tmp.c_str(), target.c_str()) == 0) {
+    auto taken = [](const std::string& name) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) == 0) return true;
+        for (const char* side : filesys::kSqliteSideFiles)
+            if (::lstat((name + side).c_str(), &st) == 0) return true;
+        return false;
+    };
+    for (int n = 2; taken(target); ++n) target = dir + "/" + stamp + "_" + std::to_string(n) + ".sqwel";
+    bool kept;
+    if (recoverThroughSqlite(tmp)) {
+        // The rolled-back file, whole, then the working file with its side files.
+        kept = filesys::copyFileAtomic(tmp, target, true);
+        if (kept) filesys::removeWithSideFiles(tmp);
+    } else {
+        // Not readable as a database: the file moves with its side files, so
+        // SQLite can still roll the journal back in the copy.
+        kept = ::rename(tmp.c_str(), target.c_str()) == 0;
+        for (const char* side : filesys::kSqliteSideFiles)
+            if (kept && ::rename((tmp + side).c_str(), (target + side).c_str()) != 0 && errno != ENOENT) kept = false;
+    }
+    if (kept) {
         if (keptPath) *keptPath = target;
         return true;
     }
@@ -119,9 +157,16 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::acquire(const std::string& dataDir) {
     if (dataDir.empty()) return true;  // start-up then fails with its own message
+    // A lock that cannot be taken for any reason counts as taken: a second
+    // copy would move the first one's working file into the backup folder.
+    code = 0;
     fd = ::open((dataDir + "/welminenia.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;
+    if (fd < 0) {
+        code = errno ? errno : EIO;
+        return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) code = errno;
     ::close(fd);
     fd = -1;
     return false;
@@ -194,10 +239,18 @@ int runProgram(int argc, char** argv) {
 
         classFunction probe;
         InstanceLock lock;
-        if (!lock.acquire(probe.strFunGetMainDirPath())) {
-            platform::showWarning(W("Program Drukowanie zaświadczeń jest już uruchomiony.\nDruga kopia programu "
-                                    "zostanie zamknięta."),
-                                  W("Drukowanie zaświadczeń"));
+        std::string dataDir = probe.strFunGetMainDirPath();
+        if (!lock.acquire(dataDir)) {
+            if (lock.error() == 0)
+                platform::showWarning(W("Program Drukowanie zaświadczeń jest już uruchomiony.\nDruga kopia programu "
+                                        "zostanie zamknięta."),
+                                      W("Drukowanie zaświadczeń"));
+            else
+                platform::showError(W("Nie można sprawdzić, czy program nie jest już uruchomiony:\nbrak dostępu do "
+                                      "pliku blokady\n") +
+                                        textcodec::utf8ToWide(dataDir + "/welminenia.lock") + W("\nKod błędu: ") +
+                                        std::to_wstring(lock.error()) + W("\n\nProgram zostanie zamknięty."),
+                                    W("Drukowanie zaświadczeń"));
             return 0;
         }
         createForms();

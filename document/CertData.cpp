@@ -18,7 +18,7 @@ std::string missingFile(const std::string& path) {
 // every insert commit together or not at all, so a failure never leaves a
 // learner without rows. When replace is false an existing table is refused.
 bool writeLearnerTable(classFunction& f, const std::string& path, const std::string& table,
-                       RecordList<structDataRow>* rows, bool replace, const std::string& previousTable,
+                       RecordList<structDataRow>* rows, bool replace, const std::string* previousTable,
                        const std::string& tag) {
     if (!filesys::fileExists(path)) {
         docstore::setError(f, missingFile(path), tag, "");
@@ -36,8 +36,8 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
         if (replace) {
             // "if exists" also finds a name that differs only in letter case,
             // which SQLite takes for the same table.
-            if (!previousTable.empty() && previousTable != table)
-                db.ExecuteStatement("drop table if exists " + sqltext::ident(previousTable));
+            if (previousTable && *previousTable != table)
+                db.ExecuteStatement("drop table if exists " + sqltext::ident(*previousTable));
             db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
         }
         db.ExecuteStatement(docstore::createRowTable(table));
@@ -68,11 +68,17 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
 }  // namespace
 
 bool classFunction::bFunSaveCertData(std::string path, std::string table, RecordList<structDataRow>* rows) {
-    return writeLearnerTable(*this, path, table, rows, false, "", "bFunSaveCertData()");
+    return writeLearnerTable(*this, path, table, rows, false, nullptr, "bFunSaveCertData()");
 }
 
 bool classFunction::bFunReplaceCertData(std::string path, std::string table, RecordList<structDataRow>* rows,
                                         std::string previousTable) {
+    return writeLearnerTable(*this, path, table, rows, true, previousTable.empty() ? nullptr : &previousTable,
+                             "bFunReplaceCertData()");
+}
+
+bool classFunction::bFunReplaceCertData(std::string path, std::string table, RecordList<structDataRow>* rows,
+                                        const std::string* previousTable) {
     return writeLearnerTable(*this, path, table, rows, true, previousTable, "bFunReplaceCertData()");
 }
 

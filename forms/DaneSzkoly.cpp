@@ -114,22 +114,29 @@ TFDaneSzkoly::TFDaneSzkoly(QWidget* parent) : TableForm(parent) {
 
 void TFDaneSzkoly::vFunClearForm() { clearMatching({"_DATA_EDIT", "_DATA_MEMO"}); }
 
-void TFDaneSzkoly::vFunLoadTemplate() {
+void TFDaneSzkoly::vFunLoadTemplate() { iFunLoadTemplate(); }
+
+int TFDaneSzkoly::iFunLoadTemplate() {
     classFunction& f = forms::lib();
     RecordList<structDataRow> rows;
     try {
         const std::string path = f.strFunGetTemplateFilePath();
-        if (!f.bFunSqlTemplateReadData(path, kTable, &rows)) return showStoreError("Błąd podczas odczytu danych.\n\n");
+        if (!f.bFunSqlTemplateReadData(path, kTable, &rows)) {
+            showStoreError("Błąd podczas odczytu danych.\n\n");
+            return -1;
+        }
     } catch (CppSQLite3Exception& e) {
         // The templates file could not even be made.
         f.vFunSetError("SqlException\n" + std::string(CppSQLite3Exception::CodeName(e.Code())), "vFunLoadTemplate()");
-        return showStoreError("Błąd podczas odczytu danych.\n\n");
+        showStoreError("Błąd podczas odczytu danych.\n\n");
+        return -1;
     }
     // Every row counts, whatever its id; a row naming no control is skipped.
     for (const auto& row : rows) {
         if (QWidget* w = findComponent(QString::fromStdWString(f.wstrFunAnsiToWide(row->comp_name))))
             setControlText(w, QString::fromStdWString(f.wstrFunAnsiToWide(row->value)));
     }
+    return int(rows.size());
 }
 
 void TFDaneSzkoly::vFunSaveTemplate() {

@@ -17,6 +17,9 @@ public:
     void vFunClearForm();
     // Puts the stored template into the controls by name; error box on failure.
     void vFunLoadTemplate();
+    // The same; the number of stored rows (0: no template saved yet), -1
+    // after the error box.
+    int iFunLoadTemplate();
     // Writes the edits and data memos as the template; closes on success.
     void vFunSaveTemplate();
 

@@ -230,8 +230,8 @@ void TFDaneUcznia::OKButtonClick() {
             if (found < 0) return showStoreError("Błąd zapisu danych.\n\n");
             if (found == 1 && !askOverwrite()) return;
         }
-        if (!f.bFunDeleteTable(path, strEditedTable))
-            return showStoreError("Błąd podczas próby zapisu danych do pliku, zmiany nie zostały zapisane.\n\n");
+        // The save drops the old table and writes the new one in one
+        // transaction: a failure on the way leaves the learner as stored.
         if (bFunSave()) accept();
         return;
     }

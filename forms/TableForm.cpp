@@ -10,6 +10,12 @@
 #include <QTextLayout>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
 #include "forms/FormBuilder.h"
 #include "forms/FormFonts.h"
 #include "forms/FormServices.h"
@@ -189,16 +195,60 @@ void TableForm::collectRows(const std::string& rowId, RecordList<structDataRow>*
     }
 }
 
+namespace {
+
+// A memo line of an imported older file: the memo's name followed by its line
+// number ("Uwagi_DATA_MEMO01"). False for any other name.
+bool numberedMemoLine(const std::string& compName, std::string* memo, unsigned long* number) {
+    std::size_t end = compName.size();
+    std::size_t start = end;
+    while (start > 0 && compName[start - 1] >= '0' && compName[start - 1] <= '9') --start;
+    if (start == end || end - start > 9 || compName.find("_DATA_MEMO") >= start) return false;
+    *memo = compName.substr(0, start);
+    *number = std::stoul(compName.substr(start));
+    return true;
+}
+
+}  // namespace
+
 void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRow>* rows) {
     if (!rows) return;
     classFunction& f = lib();
+    // Imported memos come as one row per line; they fill their memo unless a
+    // row of the memo's own name (the form's way of storing it) is there.
+    struct Lines {
+        QString name;
+        std::vector<std::pair<unsigned long, std::string>> lines;
+    };
+    std::map<QWidget*, Lines> numbered;
+    std::set<QWidget*> whole;
     for (const auto& row : *rows) {
         if (!row || row->id != rowId) continue;
         for (const char* part : kDataParts) {
             if (row->comp_name.find(part) == std::string::npos) continue;
             QString name = QString::fromStdWString(f.wstrFunAnsiToWide(row->comp_name));
-            if (QWidget* w = findComponent(name)) vFunSetLoadedValue(w, name, row->value);
+            if (QWidget* w = findComponent(name)) {
+                vFunSetLoadedValue(w, name, row->value);
+                whole.insert(w);
+                continue;
+            }
+            std::string memo;
+            unsigned long number = 0;
+            if (std::strcmp(part, "_DATA_MEMO") != 0 || !numberedMemoLine(row->comp_name, &memo, &number)) continue;
+            QString memoName = QString::fromStdWString(f.wstrFunAnsiToWide(memo));
+            QWidget* w = findComponent(memoName);
+            if (!qobject_cast<MemoEdit*>(w)) continue;
+            numbered[w].name = memoName;
+            numbered[w].lines.emplace_back(number, row->value);
         }
+    }
+    for (auto& [w, memo] : numbered) {
+        if (whole.count(w)) continue;
+        std::stable_sort(memo.lines.begin(), memo.lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string value;
+        for (std::size_t i = 0; i < memo.lines.size(); ++i) value += (i ? "\r\n" : "") + memo.lines[i].second;
+        vFunSetLoadedValue(w, memo.name, value);
     }
 }
 

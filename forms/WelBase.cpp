@@ -14,6 +14,8 @@
 #include "forms/DaneSzkoly.h"
 #include "forms/DaneUczniaUnit.h"
 #include "forms/FormServices.h"
+#include "platform/core/Dialogs.h"
+#include "storage/TextCodec.h"
 #include "storage/classFunction.h"
 
 namespace forms {
@@ -139,7 +141,15 @@ void TFWelBase::WczytajSzablonDanychSzkolyButtonClick() {
     TFDaneSzkoly* t = FDaneSzkoly;
     if (!t) return;
     t->vFunClearForm();
-    t->vFunLoadTemplate();
+    int stored = t->iFunLoadTemplate();
+    if (stored < 0) return;  // the read failure has been shown
+    // Without a saved template the copy would only empty the covered fields.
+    if (stored == 0) {
+        platform::showWarning(textcodec::utf8ToWide("Szablon danych szkoły nie został jeszcze utworzony.\n"
+                                                    "Dane świadectwa nie zostały zmienione."),
+                              textcodec::utf8ToWide("Szablon"));
+        return;
+    }
     for (const TemplateCopy& c : templateCopies()) set(c.to, t->text(QString::fromLatin1(c.from)));
 }
 

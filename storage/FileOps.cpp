@@ -22,9 +22,11 @@ bool classFunction::bFunDeleteTmpFile() {
     std::string path = strFunGetTmpFilePath();
     int code = ENOENT;
     if (!path.empty()) {
-        if (!filesys::fileExists(path)) return true;
-        if (::unlink(path.c_str()) == 0) return true;
-        code = errno;
+        // Its journal goes with it: left behind, SQLite would play it back
+        // into the next working file.
+        if (filesys::fileExists(path) && ::unlink(path.c_str()) != 0) code = errno;
+        else if (filesys::removeSideFiles(path)) return true;
+        else code = errno;
     }
     std::ostringstream msg;
     msg << textcodec::ansi("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(path)

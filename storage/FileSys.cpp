@@ -36,6 +36,24 @@ void syncDir(const std::string& dir) {
     }
 }
 
+const char* const kSqliteSideFiles[3] = {"-journal", "-wal", "-shm"};
+
+bool removeSideFiles(const std::string& dbPath) {
+    if (dbPath.empty()) return true;
+    int err = 0;
+    for (const char* side : kSqliteSideFiles)
+        if (::unlink((dbPath + side).c_str()) != 0 && errno != ENOENT) err = errno;
+    errno = err;
+    return err == 0;
+}
+
+bool removeWithSideFiles(const std::string& dbPath) {
+    if (dbPath.empty()) return true;
+    // The file before its journal: a journal without its file is never played back.
+    if (::unlink(dbPath.c_str()) != 0 && errno != ENOENT) return false;
+    return removeSideFiles(dbPath);
+}
+
 namespace {
 
 std::string baseName(const std::string& path) {
@@ -115,7 +133,8 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
         errno = ENOENT;
         return false;
     }
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO under a document's name cannot stall the open.
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return false;
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -125,6 +144,7 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
         errno = err;
         return false;
     }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     struct stat tst;
     if (failIfExists && ::lstat(target.c_str(), &tst) == 0) {
         ::close(in);

@@ -23,4 +23,10 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
                     const std::function<bool(const std::string& tmp)>& check = {});
 // Flushes a folder's entries (after a rename into it).
 void syncDir(const std::string& dir);
+// SQLite's side files of a database file ("-journal", "-wal", "-shm").
+extern const char* const kSqliteSideFiles[3];
+// Removes the side files of a database file; false (errno set) when one stays.
+bool removeSideFiles(const std::string& dbPath);
+// Removes a database file and then its side files; false (errno set) when one stays.
+bool removeWithSideFiles(const std::string& dbPath);
 }  // namespace filesys

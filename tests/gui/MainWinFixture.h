@@ -125,7 +125,7 @@ public:
         }
     }
     bool replaceCertData(classFunction& f, const std::string& path, const std::string& table,
-                         RecordList<structDataRow>* rows) override {
+                         RecordList<structDataRow>* rows, const std::string* previousTable = nullptr) override {
         if (!filesys::fileExists(path)) {
             f.vFunSetError("Plik nie istnieje: \n" + path, "");
             return false;
@@ -134,6 +134,7 @@ public:
         try {
             db.OpenFile(path);
             db.ExecuteStatement("begin transaction;");
+            if (previousTable) db.ExecuteStatement("drop table if exists " + sqltext::ident(*previousTable));
             db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
             db.ExecuteStatement("create table " + sqltext::ident(table) + "(id TEXT, comp_name TEXT, value TEXT)");
             for (auto& r : *rows) {

@@ -125,4 +125,21 @@ TEST_F(Forms49TemplateTest, TheButtonStoresNothing) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(Forms49TemplateTest, WithoutASavedTemplateTheButtonsSaySoAndChangeNothing) {
+    // A fresh account: the templates file holds no template yet.
+    forms::TFWelBase* all[] = {w1.get(), w2.get(), w3.get(), w8.get(), w9.get()};
+    for (forms::TFWelBase* f : all) {
+        SCOPED_TRACE(f->windowTitle().toStdString());
+        std::vector<std::string> names = dataNames(f->formDef());
+        for (const std::string& name : names) setText(f, name, U("wpisane"));
+        std::vector<QString> before;
+        for (const std::string& name : names) before.push_back(text(f, name));
+        dialogs.clear();
+        f->WczytajSzablonDanychSzkolyButtonClick();
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(text(f, names[i]), before[i]) << names[i];
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_NE(dialogs.shown[0].text.find(L"nie zosta\u0142 jeszcze utworzony"), std::wstring::npos);
+    }
+}
+
 }  // namespace

@@ -227,15 +227,16 @@ TEST_F(LearnerTest, EditingAsksBeforeTakingAnotherLearnersNumber) {
     makeLearnerTable("PESEL2");
     ucz->bEditMode = true;
     ucz->strEditedTable = "PESEL1";
-    // Number unchanged: the learner's own table is replaced without a question.
+    // The form drops nothing itself: the save replaces the learner's table,
+    // the old one included, in one transaction.
+    // Number unchanged: saved without a question.
     learner("Jan", "Kowalski", 1, "", "", "", "", "1");
     ok();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(saves, 1);
-    EXPECT_FALSE(hasTable("PESEL1"));  // dropped, written anew by the save
+    EXPECT_TRUE(hasTable("PESEL1"));
 
     // Another learner's number: the question; No changes nothing.
-    makeLearnerTable("PESEL1");
     learner("Jan", "Kowalski", 1, "", "", "", "", "2");
     dialogs.queueAnswer(platform::Answer::No);
     ok();
@@ -246,20 +247,18 @@ TEST_F(LearnerTest, EditingAsksBeforeTakingAnotherLearnersNumber) {
     EXPECT_TRUE(hasTable("PESEL2"));
     EXPECT_TRUE(ucz->isVisible());
 
-    // Yes: the old table goes and the save writes the new one.
+    // Yes: the save runs.
     dialogs.queueAnswer(platform::Answer::Yes);
     ok();
     EXPECT_EQ(saves, 2);
-    EXPECT_FALSE(hasTable("PESEL1"));
 
     // A new number not in the document moves the learner without a question.
     dialogs.clear();
-    makeLearnerTable("PESEL1");
     learner("Jan", "Kowalski", 1, "", "", "", "", "3");
     ok();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(saves, 3);
-    EXPECT_FALSE(hasTable("PESEL1"));
+    EXPECT_TRUE(hasTable("PESEL1"));
 }
 
 TEST_F(LearnerTest, EditingOnlyTheLetterCaseOfTheNumberKeepsTheLearnersOwnTable) {

@@ -71,9 +71,13 @@ TEST_F(FaultSaveTest, ProcessKilledHalfWayThroughTheSave) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     expectOldDocumentWhole();
-    // The next save goes through and replaces it.
+    // The next save goes through and replaces it, and the killed save's
+    // temporary copy (a whole document) does not outlive it.
     main->Zapisz1Click();
     EXPECT_EQ(readFile(doc), readFile(tmpFile()));
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(home.root())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(FaultSaveTest, WriteFailingHalfWayReportsAndKeepsTheDocument) {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <map>
+
 #include "MainWinFixture.h"
 #include "forms/DaneSzkoly.h"
 #include "forms/DaneUczniaUnit.h"
@@ -165,6 +167,83 @@ TEST_F(ProgramFormsTest, OneLearnerIsTheTenFormsRowsInTheirOrder) {
     for (auto& [key, value] : typed)
         EXPECT_EQ(cert[key.first]->text(key.second), value) << "form " << key.first + 1 << " " << key.second.toStdString();
     EXPECT_EQ(main->listCertData.size(), 318u);
+}
+
+// A store whose learner writes fail, as on a full disk.
+class FailingWrites : public SqliteStore {
+public:
+    bool replaceCertData(classFunction& f, const std::string&, const std::string&, RecordList<structDataRow>*,
+                         const std::string*) override {
+        f.vFunSetError("SQLite exception: SQLITE_FULL", "");
+        return false;
+    }
+};
+
+TEST_F(ProgramFormsTest, AFailedLearnerEditKeepsTheLearnerAsStored) {
+    addLearner("Nowak", "Anna", "70010112345", 1);
+    addLearner("Lis", "Ola", "72010112345", 0);
+    const std::map<std::string, std::string> anna = rowsOf(tmpFile(), "PESEL70010112345");
+    const std::map<std::string, std::string> ola = rowsOf(tmpFile(), "PESEL72010112345");
+    ASSERT_FALSE(anna.empty());
+    FailingWrites failing;
+    app::setDocumentStore(&failing);
+    struct Case {
+        const char* pesel;
+        bool anotherLearners;  // the question about overwriting comes first
+    } cases[] = {{"70010112345", false}, {"70010199999", false}, {"72010112345", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pesel);
+        dialogs.clear();
+        select(learnerNode("Nowak Anna"));
+        std::string pesel = c.pesel;
+        typing.push_back([pesel] {
+            FDaneUcznia->Imie_DATA_EDIT->setText(Q("Zmieniona"));
+            FDaneUcznia->NumerPesel_DATA_EDIT->setText(Q(pesel.c_str()));
+        });
+        if (c.anotherLearners) dialogs.queueAnswer(Answer::Yes);
+        // OK fails, and the user closes the form.
+        main->EdytujDaneUczniaToolButtonClick();
+        EXPECT_TRUE(shown("Błąd zapisu danych"));
+        EXPECT_EQ(rowsOf(tmpFile(), "PESEL70010112345"), anna);
+        EXPECT_EQ(rowsOf(tmpFile(), "PESEL72010112345"), ola);
+        EXPECT_TRUE(rowsOf(tmpFile(), "PESEL70010199999").empty());
+        EXPECT_EQ(treeTexts(), QStringList({Q("Lis Ola"), Q("Nowak Anna")}));
+    }
+}
+
+TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThem) {
+    const std::string memo = "ZMIENNA_NazwaPrzedmiotu2_STR2_DATA_MEMO";
+    const std::string other = "ZMIENNA_NazwaPrzedmiotu3_STR2_DATA_MEMO";
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, "Plik danych\n<DANE WELMINEN DLA: Nowak Anna>\n<DANE UCZNIA>\n<Imie_DATA_EDIT>Anna\n"
+                   "<Nazwisko_DATA_EDIT>Nowak\n<PESEL_DATA_EDIT>70010112345\n</DANE UCZNIA>\n<WELMINENIE 2>\n<" +
+                       memo + ">BHP\n<" + memo + ">Prawo pracy\n<" + memo + ">Prawo pracy\n<" + other +
+                       ">Ergonomia\n</WELMINENIE 2>\n</KONIEC DANYCH WELMINEN>\n");
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    ASSERT_TRUE(texts().empty());
+    const std::string table = "PESEL70010112345";
+    // The imported file keeps its numbered rows until the learner is saved.
+    auto stored = rowsOf(tmpFile(), table);
+    ASSERT_EQ(stored.count("WELMINENIE 2/" + memo + "03"), 1u);
+
+    selectCert("Nowak Anna", 2);
+    auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].dialog);
+    EXPECT_EQ(w2->text(QString::fromStdString(memo)), Q("BHP\r\nPrawo pracy\r\nPrawo pracy"));
+    EXPECT_EQ(w2->text(QString::fromStdString(other)), Q("Ergonomia"));
+
+    // The certificate's OK, nothing typed: the memo is stored the forms' way.
+    main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+    typing.push_back([] {});
+    main->EdytujSwiadectwoToolButtonClick();
+    stored = rowsOf(tmpFile(), table);
+    EXPECT_EQ(stored["WELMINENIE 2/" + memo], "BHP\r\nPrawo pracy\r\nPrawo pracy");
+    EXPECT_EQ(stored["WELMINENIE 2/" + other], "Ergonomia");
+    for (const char* n : {"01", "02", "03"}) EXPECT_EQ(stored.count("WELMINENIE 2/" + memo + n), 0u) << n;
+    // Still one learner, under the table it was imported with.
+    EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+    EXPECT_EQ(main->listStudents.size(), 1u);
+    EXPECT_EQ(main->listStudents[0].table, table);
 }
 
 }  // namespace

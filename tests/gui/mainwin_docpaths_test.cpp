@@ -1,0 +1,378 @@
+// The paths around the document store: a working file left by a crash with
+// its journal, files that are no documents, imports without learners, saves
+// through links and into closed folders, learner tables with unusual names,
+// and the one-copy lock.
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MainWinFixture.h"
+
+using namespace mwtest;
+using namespace testenv;
+using platform::Answer;
+
+namespace {
+
+class DocPathsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(start());
+        dialogs.clear();
+    }
+
+    // A process killed in the middle of a transaction on the file: the
+    // uncommitted pages already written over the file, its journal hot beside it.
+    void killInsideTransaction(const std::string& file) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            CppSQLite3DB db;
+            db.OpenFile(file);
+            db.ExecuteStatement("pragma cache_size=10");
+            db.ExecuteStatement("begin transaction;");
+            db.ExecuteStatement("delete from `PESEL70010112345`");
+            db.ExecuteStatement("drop table `PESEL72010112345`");
+            db.ExecuteStatement("create table `PESEL99` as with recursive n(i) as (select 1 union all select i+1 "
+                                "from n where i < 3000) select 'x' as id, 'y' as comp_name, hex(randomblob(500)) "
+                                "as value from n");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(exists(file + "-journal"));
+    }
+
+    // A document of its own: table name -> (surname, first name, number row or none).
+    struct Learner {
+        std::string table, surname, name;
+        const char* pesel;
+    };
+    void makeDocument(const std::string& path, const std::vector<Learner>& learners) {
+        CppSQLite3DB db;
+        db.OpenFile(path);
+        for (const Learner& l : learners) {
+            std::string t = sqltext::ident(l.table);
+            db.ExecuteStatement("create table " + t + " (id TEXT, comp_name TEXT, value TEXT)");
+            auto row = [&](const char* comp, const std::string& value) {
+                db.ExecuteStatement("insert into " + t + " values('DANE UCZNIA', " + sqltext::literal(comp) + ", " +
+                                    sqltext::literal(value) + ")");
+            };
+            row("Nazwisko_DATA_EDIT", l.surname);
+            row("Imie_DATA_EDIT", l.name);
+            if (l.pesel) row("NumerPesel_DATA_EDIT", l.pesel);
+        }
+    }
+
+    std::string integrity(const std::string& file) {
+        CppSQLite3DB db;
+        db.OpenFile(file);
+        CppSQLite3Query q = db.RunQuery("pragma integrity_check");
+        std::string out = q.StringAt(0, "");
+        q.Release();
+        return out;
+    }
+
+    std::vector<std::string> folderEntries(const std::string& dir) {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void twoLearners() {
+        addLearner("Nowak", "Anna", "70010112345");
+        addLearner("Lis", "Ola", "72010112345");
+    }
+};
+
+TEST_F(DocPathsTest, CrashLeftoverIsRolledBackBeforeItIsKeptAndLeavesNoJournal) {
+    twoLearners();
+    auto anna = rowsOf(tmpFile(), "PESEL70010112345");
+    auto ola = rowsOf(tmpFile(), "PESEL72010112345");
+    killInsideTransaction(tmpFile());
+
+    // The next start keeps the learners as they were last committed.
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(exists(tmpFile()));
+    EXPECT_FALSE(exists(tmpFile() + "-journal"));
+    std::vector<std::string> kept = folderEntries(dataDir() + "/backup");
+    ASSERT_EQ(kept.size(), 1u);
+    std::string copy = dataDir() + "/backup/" + kept[0];
+    EXPECT_EQ(integrity(copy), "ok");
+    EXPECT_EQ(rowsOf(copy, "PESEL70010112345"), anna);
+    EXPECT_EQ(rowsOf(copy, "PESEL72010112345"), ola);
+    EXPECT_TRUE(rowsOf(copy, "PESEL99").empty());
+    EXPECT_EQ(folderEntries(dataDir() + "/backup").size(), 1u);  // no journal beside the copy
+
+    // The caller learns where the copy went.
+    twoLearners();
+    killInsideTransaction(tmpFile());
+    std::string keptPath;
+    ASSERT_TRUE(bFunRescueTmpFile(main.get(), &keptPath));
+    EXPECT_EQ(integrity(keptPath), "ok");
+    EXPECT_EQ(rowsOf(keptPath, "PESEL72010112345"), ola);
+    EXPECT_FALSE(exists(tmpFile() + "-journal"));
+}
+
+TEST_F(DocPathsTest, AnOldJournalNeverMeetsTheNextWorkingFile) {
+    std::string doc = home.path("grupa.sqwel");
+    makeDocument(doc, {{"PESEL1", "Kowalski", "Jan", "1"}});
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, "Plik danych\n<DANE WELMINEN DLA: Kowalski Jan>\n<DANE UCZNIA>\n<Imie_DATA_EDIT>Jan\n"
+                   "<Nazwisko_DATA_EDIT>Kowalski\n<PESEL_DATA_EDIT>1\n</DANE UCZNIA>\n</KONIEC DANYCH WELMINEN>\n");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"open", [&] {
+             dialogs.queueFile(doc);
+             main->OtworzPlikToolButtonClick();
+         }},
+        {"import", [&] {
+             dialogs.queueFile(wel);
+             main->Importuj1Click();
+         }},
+        {"new", [&] {
+             main->NowyPlikToolButtonClick();
+             addLearner("Kowalski", "Jan", "1");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        twoLearners();
+        killInsideTransaction(tmpFile());
+        // The working file gone (as a crash copy taken away), its journal still there.
+        ASSERT_EQ(::rename(tmpFile().c_str(), home.path("taken.sqtmp").c_str()), 0);
+        main->bModified = false;
+        dialogs.clear();
+        c.run();
+        EXPECT_TRUE(texts().empty());
+        EXPECT_FALSE(exists(tmpFile() + "-journal"));
+        EXPECT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
+        EXPECT_EQ(integrity(tmpFile()), "ok");
+        EXPECT_EQ(rowsOf(tmpFile(), "PESEL1")["DANE UCZNIA/Imie_DATA_EDIT"], "Jan");
+        EXPECT_TRUE(rowsOf(tmpFile(), "PESEL72010112345").empty());
+        main->bModified = false;
+        main->NowyPlikToolButtonClick();
+    }
+}
+
+TEST_F(DocPathsTest, OpenRefusesWhatIsNoReadableDocumentAndChangesNothing) {
+    std::string doc = home.path("grupa.sqwel");
+    makeDocument(doc, {{"PESEL1", "Kowalski", "Jan", "1"}});
+    dialogs.queueFile(doc);
+    main->OtworzPlikToolButtonClick();
+    ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
+    const std::string working = readFile(tmpFile());
+
+    std::string text = home.path("notatki.sqwel");
+    writeFile(text, "to nie jest dokument\n");
+    std::string fifo = home.path("kolejka.sqwel");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string folder = home.path("folder.sqwel");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::string damaged = home.path("uszkodzony.sqwel");
+    writeFile(damaged, std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+    for (const std::string& bad : {text, fifo, folder, damaged}) {
+        SCOPED_TRACE(bad);
+        dialogs.clear();
+        dialogs.queueFile(bad);
+        main->OtworzPlikToolButtonClick();
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_TRUE(shown(bad.c_str()));
+        EXPECT_TRUE(shown("nie zostały wczytane"));
+        EXPECT_EQ(main->StatusText().toStdString(), doc);
+        EXPECT_TRUE(readFile(tmpFile()) == working);
+        EXPECT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
+    }
+
+    // A database whose learner list cannot be read opens with an empty tree.
+    std::string odd = home.path("inna.sqwel");
+    {
+        CppSQLite3DB db;
+        db.OpenFile(odd);
+        db.ExecuteStatement("create table `PESEL2` (x TEXT)");
+    }
+    dialogs.clear();
+    dialogs.queueFile(odd);
+    main->OtworzPlikToolButtonClick();
+    EXPECT_TRUE(shown("listy"));
+    EXPECT_EQ(main->TreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(main->listStudents.empty());
+}
+
+TEST_F(DocPathsTest, ImportWithoutLearnerGroupsGivesAnEmptyDocument) {
+    addLearner("Nowak", "Anna", "70010112345");
+    main->bModified = false;
+    std::string wel = home.path("pusty.wel");
+    writeFile(wel, "Plik danych zaświadczeń\n");
+    dialogs.clear();
+    dialogs.queueFile(wel);
+    main->Importuj1Click();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(exists(tmpFile()));
+    EXPECT_EQ(integrity(tmpFile()), "ok");
+    EXPECT_EQ(main->TreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(rowsOf(tmpFile(), "PESEL70010112345").empty());
+    EXPECT_TRUE(main->bModified);
+    EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+TEST_F(DocPathsTest, LearnersWithUnusualTableNamesOpenEditSaveAndDelete) {
+    struct Case {
+        const char* name;
+        std::string table;        // as an older document or an import has it
+        const char* pesel;        // the number row, when there is one
+        std::string savedTable;   // the table after an edit in the learner form
+    } cases[] = {
+        {"Windows-1250 letters", A("PESELŁódź"), "\xa3\xf3" "d\x9f", A("PESELŁódź")},
+        {"empty name", "", nullptr, "PESEL"},
+    };
+    main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string doc = home.path(std::string("stary") + std::to_string(&c - cases) + ".sqwel");
+        makeDocument(doc, {{"PESEL1", "Kowalski", "Jan", "1"}, {c.table, A("Żak"), "Ewa", c.pesel}});
+        dialogs.clear();
+        dialogs.queueFile(doc);
+        main->OtworzPlikToolButtonClick();
+        ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan"), Q("Żak Ewa")}));
+
+        // A click loads the learner.
+        select(learnerNode("Żak Ewa"));
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Ewa"));
+
+        // The learner form's edit.
+        scripts.push_back([](StubForm& f) {
+            f.edit("Imie_DATA_EDIT")->setText(Q("Ewelina"));
+            return true;
+        });
+        main->EdytujDaneUczniaToolButtonClick();
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(rowsOf(tmpFile(), c.savedTable)["DANE UCZNIA/Imie_DATA_EDIT"], "Ewelina");
+        ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan"), Q("Żak Ewelina")}));
+
+        // A certificate's edit keeps the learner's table.
+        selectCert("Żak Ewelina", 3);
+        scripts.push_back([](StubForm& f) {
+            f.edits[0].second->setText(Q("świadectwo"));
+            return true;
+        });
+        main->EdytujSwiadectwoToolButtonClick();
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(rowsOf(tmpFile(), c.savedTable)["WELMINENIE 3/ZMIENNA_Pole3_STR1_DATA_EDIT"], A("świadectwo"));
+        ASSERT_EQ(treeTexts(), QStringList({Q("Kowalski Jan"), Q("Żak Ewelina")}));
+
+        // Delete.
+        select(learnerNode("Żak Ewelina"));
+        dialogs.queueAnswer(Answer::Yes);
+        main->UsunUczniaToolButtonClick();
+        ASSERT_EQ(texts().size(), 1u);  // the question only
+        EXPECT_EQ(treeTexts(), QStringList({Q("Kowalski Jan")}));
+        EXPECT_EQ(main->listStudents.size(), 1u);
+        main->bModified = false;
+        main->NowyPlikToolButtonClick();
+    }
+}
+
+// A store that removes nothing when asked to.
+class StubbornStore : public SqliteStore {
+public:
+    bool deleteTable(classFunction&, const std::string&, const std::string&) override { return true; }
+};
+
+TEST_F(DocPathsTest, ADeleteThatRemovesNothingSaysSo) {
+    addLearner("Nowak", "Anna", "70010112345");
+    StubbornStore stubborn;
+    app::setDocumentStore(&stubborn);
+    select(learnerNode("Nowak Anna"));
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Yes);
+    main->UsunUczniaToolButtonClick();
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_TRUE(shown("nie zostały usunięte"));
+    EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+}
+
+// Runs the work in a child process under an ordinary user when the tests run
+// as root (who may write any folder); the child's exit code is the result.
+int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work) {
+    if (::geteuid() != 0) return work() ? 0 : 1;
+    for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), 65534, 65534);
+    ::lchown(tree.c_str(), 65534, 65534);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+TEST_F(DocPathsTest, SaveWritesThroughALinkAndIntoAFolderThatTakesNoNewFile) {
+    // Through a symbolic link: the link stays, its target is the document.
+    std::string realDir = home.path("dokumenty");
+    ASSERT_EQ(::mkdir(realDir.c_str(), 0700), 0);
+    std::string real = realDir + "/grupa.sqwel";
+    std::string link = home.path("skrot.sqwel");
+    addLearner("Nowak", "Anna", "70010112345");
+    dialogs.queueFile(real);
+    ASSERT_TRUE(main->bFunSave());
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    dialogs.queueFile(link);
+    main->OtworzPlikToolButtonClick();
+    addLearner("Lis", "Ola", "72010112345");
+    dialogs.clear();
+    ASSERT_TRUE(main->bFunSave());
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(readFile(real) == readFile(tmpFile()));
+    EXPECT_EQ(folderEntries(realDir), std::vector<std::string>{"grupa.sqwel"});
+
+    // A writable document in a folder that takes no new file is written in place.
+    std::string shut = home.path("zamkniety");
+    ASSERT_EQ(::mkdir(shut.c_str(), 0755), 0);
+    std::string doc = shut + "/grupa.sqwel";
+    dialogs.queueFile(doc);
+    ASSERT_TRUE(bFunZapiszNowyPlikSwiadectw(main.get()));
+    ASSERT_EQ(::chmod(doc.c_str(), 0644), 0);
+    addLearner("Wrona", "Iga", "74010112345");
+    ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+    std::string working = tmpFile();
+    dialogs.clear();
+    int result = asOrdinaryUser(home.root(), [&] {
+        // Another user has a working file of its own: the same learners.
+        std::string mine = tmpFile();
+        if (mine != working && !filesys::copyFileAtomic(working, mine, false)) return false;
+        return main->bFunSave() && texts().empty();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(readFile(doc) == readFile(working));
+    EXPECT_EQ(folderEntries(shut), std::vector<std::string>{"grupa.sqwel"});
+    ::chmod(shut.c_str(), 0755);
+}
+
+TEST_F(DocPathsTest, ALockThatCannotBeTakenStopsTheSecondStart) {
+    // The lock file's name taken by a folder: no lock, so no start.
+    ASSERT_EQ(::mkdir((dataDir() + "/welminenia.lock").c_str(), 0700), 0);
+    app::InstanceLock lock;
+    EXPECT_FALSE(lock.acquire(dataDir()));
+    EXPECT_NE(lock.error(), 0);
+    ASSERT_EQ(::rmdir((dataDir() + "/welminenia.lock").c_str()), 0);
+    app::InstanceLock first;
+    ASSERT_TRUE(first.acquire(dataDir()));
+    app::InstanceLock second;
+    EXPECT_FALSE(second.acquire(dataDir()));
+    EXPECT_EQ(second.error(), 0);  // another copy runs
+}
+
+}  // namespace
