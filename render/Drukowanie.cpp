@@ -220,9 +220,11 @@ void TFDrukuj::vFunUstawDrukarke() {
 void TFDrukuj::BitBtn1Click() {
     QPrinter& printer = render::programPrinter();
     render::printSystem().targetJob(printer, render::currentPrinterName());
-    if (!render::printSystem().setupDialog(printer, this)) return;
-    if (!printer.printerName().isEmpty()) render::setCurrentPrinterName(printer.printerName());
-    QPrinter::DuplexMode d = printer.duplex();
+    QString chosen;
+    int mode = QPrinter::DuplexNone;
+    if (!render::printSystem().setupDialog(printer, this, &chosen, &mode)) return;
+    if (!chosen.isEmpty()) render::setCurrentPrinterName(chosen);
+    const QPrinter::DuplexMode d = QPrinter::DuplexMode(mode);
     bool duplex = d == QPrinter::DuplexLongSide || d == QPrinter::DuplexShortSide || d == QPrinter::DuplexAuto;
     DuplexComboBox->setEnabled(duplex);
     cbRotateSecondPage->setEnabled(duplex);
@@ -400,13 +402,14 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     const int duplex = iFunDuplexIndex();
-    printer.setDuplex(duplex == 1   ? QPrinter::DuplexLongSide
-                      : duplex == 2 ? QPrinter::DuplexShortSide
-                                    : QPrinter::DuplexNone);
+    const QPrinter::DuplexMode mode = duplex == 1   ? QPrinter::DuplexLongSide
+                                      : duplex == 2 ? QPrinter::DuplexShortSide
+                                                    : QPrinter::DuplexNone;
+    printer.setDuplex(mode);
     // The rectangles are measured from the paper's edge.
     printer.setFullPage(true);
     printer.setDocName(Q("Zaświadczenie"));
-    render::printSystem().jobStarting(printer);
+    render::printSystem().jobStarting(printer, mode);
 
     auto fail = [&](const char* what) {
         std::ostringstream msg;

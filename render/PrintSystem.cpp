@@ -24,10 +24,13 @@ public:
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(name);
     }
-    bool setupDialog(QPrinter& printer, QWidget* parent) override {
+    bool setupDialog(QPrinter& printer, QWidget* parent, QString* chosen, int* duplex) override {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        *chosen = printer.printerName();
+        *duplex = printer.duplex();
+        return true;
     }
 };
 

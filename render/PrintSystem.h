@@ -22,10 +22,12 @@ public:
     // Points the program's printer at `printer` for one job; the job's own
     // settings are applied after this.
     virtual void targetJob(QPrinter& printer, const QString& name) = 0;
-    // Called with the job fully set up, just before it starts.
-    virtual void jobStarting(QPrinter& printer) {}
-    // The system's printer set-up dialog on the program's printer; false when cancelled.
-    virtual bool setupDialog(QPrinter& printer, QWidget* parent) = 0;
+    // Called with the job fully set up, just before it starts; duplex is the
+    // job's mode as asked (a printer without duplex reads back none).
+    virtual void jobStarting(QPrinter& printer, int duplex) {}
+    // The system's printer set-up dialog on the program's printer; false when
+    // cancelled, else the printer and the duplex mode (a QPrinter::DuplexMode) chosen.
+    virtual bool setupDialog(QPrinter& printer, QWidget* parent, QString* chosen, int* duplex) = 0;
 };
 
 // The installed print system: the system's printers unless a stand-in is set
