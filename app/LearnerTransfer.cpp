@@ -91,8 +91,7 @@ void TFGlowna::TreeViewClick() {
     std::string table;
     if (strSelectedTable().empty() || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
-    if (cert >= 0 && drawCertificate)
-        drawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
+    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
 }
 
