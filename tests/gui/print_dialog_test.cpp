@@ -12,18 +12,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "MainWinFixture.h"
-#include "print_support.h"
-#include "render/Drukowanie.h"
-#include "render/PagePaint.h"
+#include "print_fixture.h"
 
 namespace {
 
 using namespace mwtest;
-using printtest::FilePrinters;
+using namespace printtest;
 using render::DuplexCaps;
-
-std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -31,69 +26,6 @@ public:
     QUrl url;
 public slots:
     void open(const QUrl& u) { url = u; }
-};
-
-class PrintDialogTest : public MainWindowTest {
-protected:
-    std::unique_ptr<TFDrukuj> dlg;
-    std::unique_ptr<FilePrinters> printers;
-    QPicture pic1, pic2;
-
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        installShippedSettings();
-        ::mkdir(home.path("out").c_str(), 0700);
-        printers = std::make_unique<FilePrinters>(home.path("out"));
-        printers->printers = {{"Biuro", DuplexCaps::Supported}, {"Stara", DuplexCaps::None}};
-        printers->defaultName = "Biuro";
-        dlg = std::make_unique<TFDrukuj>();
-        FDrukuj = dlg.get();
-        // Page 1 marked in its top-left corner, page 2 likewise: a turned page
-        // has its mark at the bottom right.
-        pic1 = printtest::page([](QPainter& p) { p.fillRect(QRect(50, 50, 100, 100), Qt::black); });
-        pic2 = printtest::page([](QPainter& p) { p.fillRect(QRect(50, 50, 100, 100), Qt::black); });
-        main->objFunction.pMetafilePage1 = &pic1;
-        main->objFunction.pMetafilePage2 = &pic2;
-    }
-    void TearDown() override {
-        main->objFunction.pMetafilePage1 = nullptr;
-        main->objFunction.pMetafilePage2 = nullptr;
-        dlg.reset();
-        FDrukuj = nullptr;
-        printers.reset();
-        MainWindowTest::TearDown();
-    }
-    std::vector<int> edits() {
-        std::vector<int> out;
-        for (QLineEdit* e : {dlg->Strona1LewyEdit, dlg->Strona1GornyEdit, dlg->Strona1PrawyEdit, dlg->Strona1DolnyEdit,
-                             dlg->Strona2LewyEdit, dlg->Strona2GornyEdit, dlg->Strona2PrawyEdit, dlg->Strona2DolnyEdit})
-            out.push_back(e->text().toInt());
-        return out;
-    }
-    QStringList setNames() {
-        QStringList out;
-        for (int i = 0; i < dlg->MarginesyComboBox->count(); ++i) out << dlg->MarginesyComboBox->itemText(i);
-        return out;
-    }
-    int alerts() {
-        int n = 0;
-        for (auto& s : dialogs.shown) n += s.caption == L"Alert";
-        return n;
-    }
-    std::string settings() { return main->objFunction.strFunGetSettingsFilePath(false); }
-    void addSet(const char* utf8, std::vector<int> v) {
-        structMarginData m;
-        m.name = testenv::A(utf8);
-        int* f[] = {&m.Page1X1, &m.Page1Y1, &m.Page1X2, &m.Page1Y2, &m.Page2X1, &m.Page2Y1, &m.Page2X2, &m.Page2Y2};
-        for (int i = 0; i < 8; ++i) *f[i] = v[i];
-        ASSERT_TRUE(main->objFunction.bFunMarginWriteNewSettings(settings(), &m));
-    }
-    void choose(const char* utf8) {
-        int i = dlg->MarginesyComboBox->findText(Q(utf8));
-        ASSERT_GE(i, 0) << utf8;
-        dlg->MarginesyComboBox->setCurrentIndex(i);
-        dlg->MarginesyComboBoxChange();
-    }
 };
 
 TEST_F(PrintDialogTest, ControlsCaptionsAndStartState) {
@@ -348,6 +280,43 @@ TEST_F(PrintDialogTest, TheTurnedSecondPageIsAHalfTurnAbout439And649) {
     EXPECT_LE(v(ink.bottom() + 1), 1199 + 0.5);
 }
 
+TEST_F(PrintDialogTest, ACertificateFromTheRendererLandsWhereCalibrationAndMarginSetPutIt) {
+    prepareCertificate();
+    const std::vector<int> margin = {10, 20, 200, 290, 12, 15, 198, 280};
+    addSet("Ramka", margin);
+    printThroughCommand("Biuro", "Ramka", 1, false);
+    EXPECT_FALSE(main->bPrintMode);
+    ASSERT_EQ(printers->jobs.size(), 1u);
+    ASSERT_EQ(printtest::pdfPages(printers->jobs[0].file), 2);
+
+    // Page 2: the frame entry (0, 0, 884, 1313) in the rectangle 12, 15, 198, 280 mm.
+    QImage page2 = printtest::pdfPage(printers->jobs[0].file, 2, 600, home.path("c2"));
+    QRect frame = printtest::inkBox(page2);
+    EXPECT_NEAR(frame.left(), 283, 3);
+    EXPECT_NEAR(frame.top(), 354, 3);
+    EXPECT_NEAR(frame.right(), 283 + 884.0 / 885 * (4677 - 283), 3);
+    EXPECT_NEAR(frame.bottom(), 354 + 1313.0 / 1314 * (6614 - 354), 3);
+
+    // The text fields: inside their calibration boxes, and on paper within 0.5 mm of
+    // where the margin rectangle puts them.
+    QImage page1 = printtest::pdfPage(printers->jobs[0].file, 1, 600, home.path("c1"));
+    struct {
+        int page;
+        const int* box;
+        const QImage& img;
+    } fields[] = {{1, kText1, page1}, {2, kText2, page2}};
+    for (auto& f : fields) {
+        SCOPED_TRACE(f.page);
+        QRect region(QPoint(f.box[0] - 20, f.box[1] - 20), QPoint(f.box[2] + 20, f.box[3] + 20));
+        QRectF want = expectedInkMm(f.page, region, margin);
+        ASSERT_FALSE(want.isEmpty());
+        const int base = f.page == 1 ? 0 : 4;
+        EXPECT_GE(want.left(), margin[base] + f.box[0] * (margin[base + 2] - margin[base]) / 885.0 - 0.1);
+        EXPECT_LE(want.bottom(), margin[base + 1] + (f.box[3] + 6) * (margin[base + 3] - margin[base + 1]) / 1314.0);
+        expectNearMm(inkMm(f.img, 600, want.adjusted(-3, -3, 3, 3)), want, 0.5);
+    }
+}
+
 TEST_F(PrintDialogTest, SaveRefusesADuplicateAndTakesEveryOtherName) {
     dlg->FormShow();
     // Nudge so the stored set is not the shipped one.
@@ -510,6 +479,10 @@ TEST_F(PrintDialogTest, PrintCommandWithAFailedDrawingOpensNoDialog) {
     EXPECT_FALSE(dialogShown);
     EXPECT_TRUE(printers->jobs.empty());
     EXPECT_FALSE(main->bPrintMode);
+    // The renderer's own message, nothing after it.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(dialogs.shown[0].text.rfind(W("Błąd podczas próby wczytania danych kalibracji."), 0), 0u);
 }
 
 TEST_F(PrintDialogTest, PrintCommandWithoutACertificateNodeWarns) {
