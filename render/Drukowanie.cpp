@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,10 @@ TFDrukuj::TFDrukuj(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(630, 282);
+    // The form's compact font: every control of the fixed layout fits at it.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
 
     auto label = [this](const char* name, const char* text, int x, int y, QWidget* parent = nullptr) {
         auto* l = new QLabel(Q(text), parent ? parent : this);
@@ -73,7 +78,7 @@ TFDrukuj::TFDrukuj(QWidget* parent) : QDialog(parent) {
     };
 
     Label1 = label("Label1", "Nazwa drukarki:", 8, 8);
-    DrukarkiComboBox = combo("DrukarkiComboBox", 8, 25, 262);
+    DrukarkiComboBox = combo("DrukarkiComboBox", 8, 25, 224);
     NoPrinterLabel = label("NoPrinterLabel", "Nie zainstalowano żadnej drukarki.", 8, 50);
     NoPrinterLabel->setStyleSheet("color: #b00000;");
     NoPrinterLabel->hide();
@@ -83,12 +88,12 @@ TFDrukuj::TFDrukuj(QWidget* parent) : QDialog(parent) {
     DuplexComboBox->setCurrentIndex(-1);
     cbRotateSecondPage = new QCheckBox(Q("obróć drugą stronę o 180 stopni"), this);
     cbRotateSecondPage->setObjectName("cbRotateSecondPage");
-    cbRotateSecondPage->setGeometry(8, 110, 262, 20);
+    cbRotateSecondPage->setGeometry(8, 110, 224, 20);
     Label3 = label("Label3", "Ustawienia wydruku", 8, 136);
-    MarginesyComboBox = combo("MarginesyComboBox", 8, 153, 262);
-    SaveNewButton = button("SaveNewButton", "Zapisz jako nowe ustawienia", QStyle::SP_DialogSaveButton, 8, 180, 262);
-    DeleteButton = button("DeleteButton", "Usuń ustawienia", QStyle::SP_TrashIcon, 8, 210, 262);
-    ResetButton = button("ResetButton", "Przywróć oryginalne ustawienia", QStyle::SP_CustomBase, 8, 240, 262);
+    MarginesyComboBox = combo("MarginesyComboBox", 8, 153, 224);
+    SaveNewButton = button("SaveNewButton", "Zapisz jako nowe ustawienia", QStyle::SP_DialogSaveButton, 8, 180, 224);
+    DeleteButton = button("DeleteButton", "Usuń ustawienia", QStyle::SP_TrashIcon, 8, 210, 224);
+    ResetButton = button("ResetButton", "Przywróć oryginalne ustawienia", QStyle::SP_CustomBase, 8, 240, 224);
 
     // Position groups: top edit above, left and right at the sides, bottom
     // below, the four arrows in a cross between them.
@@ -110,46 +115,49 @@ TFDrukuj::TFDrukuj(QWidget* parent) : QDialog(parent) {
     auto position = [&](QGroupBox*& box, const char* name, const char* title, int x, int first, int page) {
         box = new QGroupBox(Q(title), this);
         box->setObjectName(name);
-        box->setGeometry(x, 4, 170, 150);
+        box->setGeometry(x, 4, 188, 150);
         const char* names1[] = {"Strona1GornyEdit", "Strona1LewyEdit", "Strona1PrawyEdit", "Strona1DolnyEdit"};
         const char* names2[] = {"Strona2GornyEdit", "Strona2LewyEdit", "Strona2PrawyEdit", "Strona2DolnyEdit"};
         const char** names = page == 1 ? names1 : names2;
-        QLineEdit* top = makeEdit(box, names[0], 63, 22);
-        QLineEdit* left = makeEdit(box, names[1], 8, 70);
-        QLineEdit* right = makeEdit(box, names[2], 118, 70);
-        QLineEdit* bottom = makeEdit(box, names[3], 63, 118);
+        QLineEdit* top = makeEdit(box, names[0], 72, 22);
+        QLineEdit* left = makeEdit(box, names[1], 14, 70);
+        QLineEdit* right = makeEdit(box, names[2], 130, 70);
+        QLineEdit* bottom = makeEdit(box, names[3], 72, 118);
         if (page == 1) {
             Strona1GornyEdit = top, Strona1LewyEdit = left, Strona1PrawyEdit = right, Strona1DolnyEdit = bottom;
         } else {
             Strona2GornyEdit = top, Strona2LewyEdit = left, Strona2PrawyEdit = right, Strona2DolnyEdit = bottom;
         }
-        arrow(first, box, Qt::UpArrow, 75, 48);
-        arrow(first + 1, box, Qt::LeftArrow, 55, 70);
-        arrow(first + 2, box, Qt::DownArrow, 75, 92);
-        arrow(first + 3, box, Qt::RightArrow, 95, 70);
+        arrow(first, box, Qt::UpArrow, 84, 47);
+        arrow(first + 1, box, Qt::LeftArrow, 62, 70);
+        arrow(first + 2, box, Qt::DownArrow, 84, 93);
+        arrow(first + 3, box, Qt::RightArrow, 106, 70);
     };
-    position(GroupBox1, "GroupBox1", " Pozycjonowanie wydruku str 1 ", 278, 1, 1);
-    position(GroupBox3, "GroupBox3", " Pozycjonowanie wydruku str 2 ", 452, 5, 2);
+    position(GroupBox1, "GroupBox1", " Pozycjonowanie wydruku str 1 ", 240, 1, 1);
+    position(GroupBox3, "GroupBox3", " Pozycjonowanie wydruku str 2 ", 434, 5, 2);
 
     auto size = [&](QGroupBox*& box, const char* name, const char* title, int x, int widerPlus, int widerMinus,
                     int tallerPlus, int tallerMinus) {
         box = new QGroupBox(Q(title), this);
         box->setObjectName(name);
-        box->setGeometry(x, 158, 170, 80);
+        box->setGeometry(x, 158, 188, 80);
+        QFont small = box->font();  // the long title fits the group at a point less
+        small.setPixelSize(10);
+        box->setFont(small);
         label("", "Szerokość", 10, 26, box);
         label("", "Wysokość", 10, 52, box);
-        sign(widerPlus, box, "+", 110, 24);
-        sign(widerMinus, box, "-", 136, 24);
-        sign(tallerPlus, box, "+", 110, 50);
-        sign(tallerMinus, box, "-", 136, 50);
+        sign(widerPlus, box, "+", 124, 24);
+        sign(widerMinus, box, "-", 150, 24);
+        sign(tallerPlus, box, "+", 124, 50);
+        sign(tallerMinus, box, "-", 150, 50);
     };
-    size(GroupBox2, "GroupBox2", " Szerokość / wysokość wydruku str 1", 278, 9, 10, 11, 12);
-    size(GroupBox4, "GroupBox4", " Szerokość / wysokość wydruku str 2", 452, 13, 14, 16, 15);
+    size(GroupBox2, "GroupBox2", " Szerokość / wysokość wydruku str 1", 240, 9, 10, 11, 12);
+    size(GroupBox4, "GroupBox4", " Szerokość / wysokość wydruku str 2", 434, 13, 14, 16, 15);
 
-    PomocButton = button("PomocButton", "Pomoc", QStyle::SP_DialogHelpButton, 278, 247, 80);
-    BitBtn1 = button("BitBtn1", "Ustawienia", QStyle::SP_FileDialogDetailedView, 362, 247, 86);
-    DrukujButton = button("DrukujButton", "Drukuj", QStyle::SP_DialogApplyButton, 452, 247, 84);
-    AnulujButton = button("AnulujButton", "Anuluj", QStyle::SP_DialogCancelButton, 540, 247, 82);
+    PomocButton = button("PomocButton", "Pomoc", QStyle::SP_DialogHelpButton, 240, 247, 90);
+    BitBtn1 = button("BitBtn1", "Ustawienia", QStyle::SP_FileDialogDetailedView, 336, 247, 94);
+    DrukujButton = button("DrukujButton", "Drukuj", QStyle::SP_DialogApplyButton, 434, 247, 91);
+    AnulujButton = button("AnulujButton", "Anuluj", QStyle::SP_DialogCancelButton, 531, 247, 91);
 
     connect(DrukarkiComboBox, QOverload<int>::of(&QComboBox::activated), this, [this] { DrukarkiComboBoxChange(); });
     connect(MarginesyComboBox, QOverload<int>::of(&QComboBox::activated), this, [this] { MarginesyComboBoxChange(); });
