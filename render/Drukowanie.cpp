@@ -414,6 +414,9 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
                                       : duplex == 2 ? QPrinter::DuplexShortSide
                                                     : QPrinter::DuplexNone;
     printer.setDuplex(mode);
+    // A page range chosen in the set-up dialog would drop a page of the certificate.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     // The rectangles are measured from the paper's edge.
     printer.setFullPage(true);
     printer.setDocName(Q("Zaświadczenie"));
