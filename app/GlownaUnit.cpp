@@ -213,7 +213,7 @@ void TFGlowna::buildMenus() {
         {"wiadectwa1", "Świadectwa",
          {{"Edytujwybranewiadectwodokument1", "Edytuj wybrane świadectwo / dokument",
            &TFGlowna::EdytujSwiadectwoToolButtonClick},
-          {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", nullptr}}},
+          {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick}}},
         {"Ustawienia1", "Ustawienia",
          {{"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )", nullptr},
           {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )", nullptr},
@@ -267,7 +267,7 @@ void TFGlowna::buildMenus() {
         {"N4", "-", nullptr},
         {"Edytujdokument1", "Edytuj wybrane świadectwo", &TFGlowna::EdytujSwiadectwoToolButtonClick},
         {"N5", "-", nullptr},
-        {"Drukujwybranewiadectwo2", "Drukuj wybrane świadectwo", nullptr},
+        {"Drukujwybranewiadectwo2", "Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick},
     };
     addItems(TreeViewPopupMenu, popup);
 }
@@ -297,7 +297,7 @@ void TFGlowna::buildToolBar() {
         {"", -1, "", nullptr},
         {"EdytujSwiadectwoToolButton", 6, "Edytuj wybrane świadectwo / dokument",
          &TFGlowna::EdytujSwiadectwoToolButtonClick},
-        {"DrukujToolButton", 7, "Drukuj świadectwo / dokument", nullptr},
+        {"DrukujToolButton", 7, "Drukuj świadectwo / dokument", &TFGlowna::DrukujToolButtonClick},
         {"", -1, "", nullptr},
         {"PomocToolButton", 8, "Pomoc", &TFGlowna::Instrukcjaobsugi1Click},
         {"KontaktButton", 9, "Wyślij wiadomość", &TFGlowna::KontaktButtonClick},

@@ -11,6 +11,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Progress.h"
+#include "render/Drukowanie.h"
 #include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -127,7 +128,10 @@ void TFGlowna::DrukujToolButtonClick() {
         platform::showWarning(W("Zaznacz świadectwo które chciesz wydrukować"), W("Brak wyboru"));
         return;
     }
-    // The print dialog comes with the renderer; its command stays disabled until then.
+    int cert = iSelectedCert();
+    // A drawing that failed has shown its message: blank pictures are never printed.
+    if (FDrukuj && vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, true, cert, iCertPageCount[cert]))
+        FDrukuj->exec();
     bPrintMode = false;
 }
 

@@ -160,6 +160,5 @@ void vFunUpdatePopupMenu(TFGlowna* main) {
     main->action("Edytujdaneucznia1")->setEnabled(learner);
     main->action("Usudaneucznia1")->setEnabled(learner);
     main->action("Edytujdokument1")->setEnabled(cert);
-    // Printing comes with the renderer; until then the item stays off.
-    main->action("Drukujwybranewiadectwo2")->setEnabled(false);
+    main->action("Drukujwybranewiadectwo2")->setEnabled(cert);
 }

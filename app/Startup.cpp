@@ -26,6 +26,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
+#include "render/Drukowanie.h"
 #include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -176,6 +177,7 @@ void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
     FBackupFiles = new TFBackupFiles(FGlowna);
     createSchoolAndLearnerForms();
+    FDrukuj = new TFDrukuj(FGlowna);
     FLogi = new TFLogi(FGlowna);
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "storage/classFunction.h"
 
@@ -33,9 +34,14 @@ bool withFile(classFunction& f, const std::string& path, const char* tag, const 
     return false;
 }
 
+// Runs one statement whose ?-parameters take values, each bound as text (never
+// spliced into the SQL). Returns the rows changed; SQLite failures throw.
+int executeBound(CppSQLite3DB& db, const std::string& sql, const std::vector<std::string>& values);
+
 // One change statement on an existing file: true when it changed a row,
 // otherwise noChangeText (Windows-1250) is reported under tag.
 bool changeRows(classFunction& f, const std::string& path, const std::string& sql, const char* tag,
-                const char* errorPrefix, const std::string& noChangeText);
+                const char* errorPrefix, const std::string& noChangeText,
+                const std::vector<std::string>& values = {});
 
 }  // namespace layoutstore

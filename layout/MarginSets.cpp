@@ -14,14 +14,25 @@ const struct {
     {"Page2X2", &structMarginData::Page2X2}, {"Page2Y2", &structMarginData::Page2Y2},
 };
 
-std::string insertStatement(const structMarginData& set) {
-    std::string columns = "`name`";
-    std::string values = sqltext::literal(set.name);
-    for (const auto& col : kMarginColumns) {
-        columns += std::string(", ") + sqltext::ident(col.name);
-        values += ", " + sqltext::literal(std::to_string(set.*col.field));
-    }
-    return "insert into `margin`(" + columns + ") values(" + values + ")";
+// The set's name and numbers are bound as texts, as the rows have always been
+// stored (the columns' integer affinity turns the numbers back into integers).
+const std::string& insertStatement() {
+    static const std::string sql = [] {
+        std::string columns = "`name`";
+        std::string marks = "?";
+        for (const auto& col : kMarginColumns) {
+            columns += std::string(", ") + sqltext::ident(col.name);
+            marks += ", ?";
+        }
+        return "insert into `margin`(" + columns + ") values(" + marks + ")";
+    }();
+    return sql;
+}
+
+std::vector<std::string> insertValues(const structMarginData& set) {
+    std::vector<std::string> values{set.name};
+    for (const auto& col : kMarginColumns) values.push_back(std::to_string(set.*col.field));
+    return values;
 }
 
 structMarginData readRow(CppSQLite3Query& q) {
@@ -44,14 +55,15 @@ bool classFunction::bFunMarginReadData(std::string path, RecordList<structMargin
 }
 
 bool classFunction::bFunMarginWriteNewSettings(std::string path, structMarginData* set) {
-    return layoutstore::changeRows(*this, path, insertStatement(*set), "bFunMarginWriteNewSettings()",
-                                   "Sql exception: ", textcodec::ansi("Bład podczas próby dodania wpisu."));
+    return layoutstore::changeRows(*this, path, insertStatement(), "bFunMarginWriteNewSettings()",
+                                   "Sql exception: ", textcodec::ansi("Bład podczas próby dodania wpisu."),
+                                   insertValues(*set));
 }
 
 bool classFunction::bFunMarginDeleteSettings(std::string path, std::string name) {
-    return layoutstore::changeRows(*this, path, "delete from `margin` where `name`=" + sqltext::literal(name),
-                                   "bFunMarginDeleteSettings()", "SqlException\n",
-                                   textcodec::ansi("Błąd podczas próby skasowania ustawień ") + name);
+    return layoutstore::changeRows(*this, path, "delete from `margin` where `name`=?", "bFunMarginDeleteSettings()",
+                                   "SqlException\n", textcodec::ansi("Błąd podczas próby skasowania ustawień ") + name,
+                                   {name});
 }
 
 bool classFunction::bFunMarginRestoreOriginal(std::string shippedPath, std::string userPath) {
@@ -64,7 +76,7 @@ bool classFunction::bFunMarginRestoreOriginal(std::string shippedPath, std::stri
         user.ExecuteStatement("begin transaction;");
         user.ExecuteStatement("delete from `margin` where 1");
         for (CppSQLite3Query q = shipped.RunQuery("select * from `margin`"); !q.AtEnd(); q.Step())
-            user.ExecuteStatement(insertStatement(readRow(q)));
+            layoutstore::executeBound(user, insertStatement(), insertValues(readRow(q)));
         // Closing without this commit discards the delete and the inserts.
         user.ExecuteStatement("commit transaction;");
         shipped.CloseFile();

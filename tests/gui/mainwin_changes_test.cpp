@@ -130,6 +130,7 @@ TEST_F(ChangesTest, CommandsActOnTheSelectedLearnerAlsoWithTwinNames) {
     select(second->child(4));
     EXPECT_EQ(learner->edit("NumerPesel_DATA_EDIT")->text().toStdString(), secondTable.substr(5));
     EXPECT_TRUE(main->action("Edytujdokument1")->isEnabled());
+    EXPECT_TRUE(main->action("Drukujwybranewiadectwo2")->isEnabled());
 
     // Edit learner: the form edits exactly that table.
     scripts.push_back([](StubForm&) { return false; });

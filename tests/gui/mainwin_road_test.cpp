@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
         {"Edytujdanewybranegoucznia1", "Edytuj dane wybranego słuchacza", true},
         {"Usuwybranegoucznia1", "Usuń wybranego słuchacza", true},
         {"Edytujwybranewiadectwodokument1", "Edytuj wybrane świadectwo / dokument", true},
-        {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", false},
+        {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", true},
         {"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )", false},
         {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )", false},
         {"Eksportujustawieniakalibracji1", "Eksportuj ustawienia kalibracji", true},
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, CommandSurfaceNamesCaptionsAndDisabledSubsystems) {
         {"EdytujDaneUczniaToolButton", "Edytuj dane wybranego słuchacza", true},
         {"UsunUczniaToolButton", "Usuń dane wybranego słuchacza", true},
         {"EdytujSwiadectwoToolButton", "Edytuj wybrane świadectwo / dokument", true},
-        {"DrukujToolButton", "Drukuj świadectwo / dokument", false},
+        {"DrukujToolButton", "Drukuj świadectwo / dokument", true},
         {"PomocToolButton", "Pomoc", true},
         {"KontaktButton", "Wyślij wiadomość", false},
     };

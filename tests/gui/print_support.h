@@ -1,0 +1,124 @@
+// Printing tests: printers that write one numbered PDF file per job (600 dpi)
+// with the duplex capability the test gives them, and helpers that read the
+// pages and the ink of a PDF through poppler's tools.
+#pragma once
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QProcess>
+#include <QRect>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/PrintSystem.h"
+
+namespace printtest {
+
+class FilePrinters : public render::PrintSystem {
+public:
+    struct Printer {
+        QString name;
+        render::DuplexCaps caps;
+    };
+    struct Job {
+        QString printer;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPageSize pageSize;
+        QPageLayout::Orientation orientation = QPageLayout::Landscape;
+        std::string file;
+    };
+    std::vector<Printer> printers;
+    QString defaultName;
+    std::string dir;
+    std::vector<Job> jobs;
+    bool failNextJob = false;  // the next job's output cannot be opened
+    std::function<bool(QString*, int*)> setup;  // the set-up dialog's answer
+
+    explicit FilePrinters(std::string folder) : dir(std::move(folder)) { render::setPrintSystem(this); }
+    ~FilePrinters() override { render::setPrintSystem(nullptr); }
+
+    QStringList printerNames() override {
+        QStringList out;
+        for (auto& p : printers) out << p.name;
+        return out;
+    }
+    QString defaultPrinterName() override { return defaultName; }
+    render::DuplexCaps duplexCaps(const QString& name) override {
+        for (auto& p : printers)
+            if (p.name == name) return p.caps;
+        return render::DuplexCaps::None;
+    }
+    void targetJob(QPrinter& printer, const QString& name) override {
+        Job job;
+        job.printer = name;
+        job.file = failNextJob ? dir + "/missing-folder/job.pdf" : dir + "/job-" + std::to_string(jobs.size() + 1) + ".pdf";
+        failNextJob = false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        printer.setOutputFileName(QString::fromStdString(job.file));
+        jobs.push_back(job);
+    }
+    void jobStarting(QPrinter& printer, int duplex) override {
+        jobs.back().duplex = QPrinter::DuplexMode(duplex);
+        jobs.back().pageSize = printer.pageLayout().pageSize();
+        jobs.back().orientation = printer.pageLayout().orientation();
+    }
+    bool setupDialog(QPrinter&, QWidget*, QString* chosen, int* duplex) override {
+        return setup && setup(chosen, duplex);
+    }
+};
+
+inline QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Number of pages of a PDF file (0 when it is no PDF).
+inline int pdfPages(const std::string& file) {
+    QString info = run("pdfinfo", {QString::fromStdString(file)});
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return 0;
+}
+
+// One page of a PDF as a grey picture at dpi.
+inline QImage pdfPage(const std::string& file, int page, int dpi, const std::string& prefix) {
+    run("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", QString::number(page), "-l", QString::number(page),
+                     "-singlefile", QString::fromStdString(file), QString::fromStdString(prefix)});
+    QImageReader::setAllocationLimit(0);  // an A4 page at 600 dpi is larger than the default
+    QImage img(QString::fromStdString(prefix + ".pgm"));
+    return img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Bounding box of the ink (pixels darker than mid grey) inside `within`, or of the whole image.
+inline QRect inkBox(const QImage& img, QRect within = QRect()) {
+    if (within.isNull()) within = img.rect();
+    within &= img.rect();
+    int x1 = INT32_MAX, y1 = INT32_MAX, x2 = -1, y2 = -1;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const uchar* line = img.constScanLine(y);
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (line[x] < 128) {
+                x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+            }
+    }
+    return x2 < 0 ? QRect() : QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// A page picture recorded in page units (885 x 1314).
+inline QPicture page(const std::function<void(QPainter&)>& draw) {
+    QPicture pic;
+    QPainter p(&pic);
+    draw(p);
+    p.end();
+    return pic;
+}
+
+}  // namespace printtest
