@@ -18,6 +18,7 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
+#include "maintenance/AktualizacjaUnit.h"
 #include "maintenance/OProgramieUnit.h"
 #include "maintenance/SQLImportUnit.h"
 #include "maintenance/WaitUnit.h"
@@ -97,6 +98,7 @@ bool vFunInitMainWindow(TFGlowna* main) {
     main->vFunEnableAddressCommands();
     bFunRescueTmpFile(main);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
+    update::vFunStartUpdateCheck(main, 1);  // silent; the window does not wait for it
     return true;
 }
 
@@ -118,6 +120,7 @@ bool InstanceLock::acquire(const std::string& dataDir) {
 
 void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
+    FAktualizacja = new TFAktualizacja(FGlowna);
     createSchoolAndLearnerForms();
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);
