@@ -82,12 +82,15 @@ TFAktualizacja::TFAktualizacja(QWidget* parent)
         {&Label5, "Label5", 71, 82, 33, 13, "Status:"},
     };
     for (auto& r : labels) {
-        *r.label = new QLabel(Q(r.text), this);
-        (*r.label)->setObjectName(r.name);
-        (*r.label)->move(r.x, r.y);
-        // Auto-sized like the form's labels, never narrower than designed.
-        (*r.label)->adjustSize();
-        (*r.label)->resize(std::max(r.w, (*r.label)->width()), std::max(r.h, (*r.label)->height()));
+        QLabel* l = *r.label = new QLabel(Q(r.text), this);
+        l->setObjectName(r.name);
+        l->adjustSize();
+        int w = std::max(r.w, l->width()), h = std::max(r.h, l->height());
+        // A caption before a control keeps its right edge beside the control,
+        // however wide the font draws it; the others grow to the right.
+        bool caption = r.x + r.w < 106;
+        l->setGeometry(caption ? r.x + r.w - w : r.x, r.y, w, h);
+        if (caption) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     // The version labels grow with their text.
     AWersjaLabel->resize(120, AWersjaLabel->height());
@@ -148,6 +151,7 @@ void TFAktualizacja::FormShow() {
     std::string base = update::strFunUpdateAddress(FGlowna);
     std::string url = base.empty() ? std::string() : base + update::kInstallerPath;
     editDownloadLink->setText(QString::fromStdString(url));
+    editDownloadLink->setCursorPosition(0);  // the address from its start
     btnClose->setEnabled(false);
     btnClose->setText(Q("Zamknij"));
     int download = ++iDownload;

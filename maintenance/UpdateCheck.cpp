@@ -341,7 +341,9 @@ public:
             FAktualizacja->NWersjaLabel->setText(QString::fromStdString(strFunVersionText(r.version)));
         }
         if (main_->bModified) {
-            platform::dialogs().message(W("Przed aktualizacją programu zapisz dane\a a następnie uruchom "
+            // The bell is sounded, not printed: a box shows a control character as a stray glyph.
+            QApplication::beep();
+            platform::dialogs().message(W("Przed aktualizacją programu zapisz dane a następnie uruchom "
                                           "aktualizację.\nPomoc->Sprawdź czy jest nowa wersja"),
                                         W("Zapisz dane"), platform::Icon::None, platform::Buttons::Ok);
             return;

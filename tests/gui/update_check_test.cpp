@@ -142,7 +142,7 @@ TEST_F(UpdateCheckTest, YesWithUnsavedChangesAsksToSaveFirst) {
     dialogs.queueAnswer(Answer::Yes);
     check(1);
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].text, W("Przed aktualizacją programu zapisz dane\a a następnie uruchom aktualizację."
+    EXPECT_EQ(dialogs.shown[1].text, W("Przed aktualizacją programu zapisz dane a następnie uruchom aktualizację."
                                        "\nPomoc->Sprawdź czy jest nowa wersja"));
     EXPECT_EQ(dialogs.shown[1].caption, W("Zapisz dane"));
     EXPECT_EQ(dialogs.shown[1].icon, Icon::None);
