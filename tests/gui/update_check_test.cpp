@@ -237,4 +237,28 @@ TEST_F(UpdateCheckTest, TimerShowsTheDialogOnceAndTheProgramGoesOnWhenItCloses) 
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(UpdateCheckTest, OfferWaitsWhileAnotherDialogIsOpen) {
+    // A learner form open: the update dialog (which may end the program) waits for it.
+    int shows = 0;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (dialog->isVisible() && !dialog->bDownloading()) {
+            ++shows;
+            dialog->btnClose->click();
+        }
+    });
+    clicker.start(20);
+    QDialog form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    main->AktualizacjaTimer->start();
+    main->AktualizacjaTimerTimer();
+    EXPECT_EQ(shows, 0);
+    EXPECT_TRUE(main->AktualizacjaTimer->isActive());
+    form.hide();
+    main->AktualizacjaTimerTimer();
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(main->AktualizacjaTimer->isActive());
+}
+
 }  // namespace
