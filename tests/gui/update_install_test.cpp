@@ -59,8 +59,8 @@ TEST_F(UpdateInstallTest, SignedInstallerRunsAndTheProgramEndsWithoutQuestions) 
     std::string sig = publisher.sign(installer);
     serve(installer, &sig);
     takeOffer();
-    EXPECT_TRUE(waitFor([this] { return testenv::exists(marker); }));
-    EXPECT_EQ(testenv::readFile(marker), "ok\n");
+    // The script's whole line, not only its file: the shell creates the file before writing.
+    EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
     EXPECT_TRUE(main->bCloseWithoutAsking);
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
