@@ -148,6 +148,7 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     AktualizacjaTimer = new QTimer(this);
     AktualizacjaTimer->setObjectName("AktualizacjaTimer");
     AktualizacjaTimer->setInterval(1000);
+    connect(AktualizacjaTimer, &QTimer::timeout, this, [this] { AktualizacjaTimerTimer(); });
 
     buildMenus();
     buildToolBar();
@@ -224,7 +225,7 @@ void TFGlowna::buildMenus() {
            &TFGlowna::Importujustawieniakalibracji1Click}}},
         {"Pomoc1", "Pomoc",
          {{"Oprogramie1", "O programie", &TFGlowna::Oprogramie1Click},
-          {"Sprawdczyjestnowawersja1", "Sprawdź czy jest nowa wersja", nullptr},
+          {"Sprawdczyjestnowawersja1", "Sprawdź czy jest nowa wersja", &TFGlowna::Sprawdczyjestnowawersja1Click},
           {"N6", "-", nullptr},
           {"Instrukcjaobsugi1", "Instrukcja obsługi", &TFGlowna::Instrukcjaobsugi1Click},
           {"N7", "-", nullptr},
@@ -235,8 +236,7 @@ void TFGlowna::buildMenus() {
           {"Kronoblat1", "Kronoblat", &TFGlowna::Kronoblat1Click}}},
     };
     // One item of a menu; an item without a handler belongs to a subsystem not
-    // built in yet (preview and printing, the calibration editor, the update
-    // check) and stays disabled.
+    // built in yet (the calibration editor) and stays disabled.
     auto addItems = [this](QMenu* menu, const std::vector<Command>& items) {
         for (const Command& c : items) {
             bool separator = std::string(c.text) == "-";
@@ -347,7 +347,8 @@ void TFGlowna::vFunEnableAddressCommands() {
     struct {
         const char* key;
         const char* items[2];
-    } rows[] = {{"contact_page_url", {"Wylijwiadomo1", "KontaktButton"}}, {"other_product_url", {"Kronoblat1", nullptr}}};
+    } rows[] = {{"contact_page_url", {"Wylijwiadomo1", "KontaktButton"}}, {"other_product_url", {"Kronoblat1", nullptr}},
+                {"update_server_url", {"Sprawdczyjestnowawersja1", nullptr}}};
     for (auto& r : rows) {
         bool on = !urlFunWebAddress(r.key).isEmpty();
         for (const char* item : r.items) {

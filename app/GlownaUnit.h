@@ -125,6 +125,8 @@ public:
     void timerBackupTimer();
     void KontaktButtonClick();
     void Kronoblat1Click();
+    void Sprawdczyjestnowawersja1Click();
+    void AktualizacjaTimerTimer();
     void cbStrikeEmptyFieldsClick();
     void cbPrintWithoutDotsClick();
     void cbWordWrapClick();
@@ -141,6 +143,8 @@ public:
     int iSelectedCert() const;
     // Commands that belong to subsystems not built in yet stay disabled.
     void vFunEnableAddressCommands();
+    // The web address under a settings key; empty when unset or not an http(s) address.
+    QUrl urlFunWebAddress(const char* key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,8 +157,6 @@ private:
     void buildToolBar();
     void optionBoxClick(QCheckBox* box, const char* key);
     bool bFunOpenAddress(const char* key);
-    // The web page under a settings key; empty when unset or not an http(s) address.
-    QUrl urlFunWebAddress(const char* key);
     bool bFunAskAndSave(const std::wstring& caption, platform::Icon icon);
     void vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert);
     bool bFunSelectNode(const std::string& table, int cert);

@@ -19,6 +19,7 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
+#include "maintenance/AktualizacjaUnit.h"
 #include "maintenance/BackupFilesUnit.h"
 #include "maintenance/LogiUnit.h"
 #include "maintenance/OProgramieUnit.h"
@@ -147,6 +148,7 @@ bool vFunInitMainWindow(TFGlowna* main) {
     bFunRescueTmpFile(main, &kept);
     if (!kept.empty()) vFunAnnounceKeptCopy(main, kept);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
+    update::vFunStartUpdateCheck(main, 1);  // silent; the window does not wait for it
     return true;
 }
 
@@ -175,6 +177,7 @@ bool InstanceLock::acquire(const std::string& dataDir) {
 
 void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
+    FAktualizacja = new TFAktualizacja(FGlowna);
     FBackupFiles = new TFBackupFiles(FGlowna);
     createSchoolAndLearnerForms();
     FDrukuj = new TFDrukuj(FGlowna);

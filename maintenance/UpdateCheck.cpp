@@ -1,0 +1,398 @@
+#include "maintenance/UpdateCheck.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <sodium.h>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/GlownaUnit.h"
+#include "maintenance/AktualizacjaUnit.h"
+#include "maintenance/WorkerThread.h"
+#include "platform/core/Dialogs.h"
+#include "storage/TextCodec.h"
+
+namespace update {
+
+const char* const kAddressKey = "update_server_url";
+const char* const kVersionPath = "/korvani/welminenia/program/sql/wel_wersja.bin";
+const char* const kInstallerPath = "/korvani/welminenia/program/sql/welsetup.run";
+const char* const kSignatureSuffix = ".sig";
+const char* const kPublicKeyFile = "aktualizacja.pub";
+const char* const kDownloadDir = "aktualizacja";
+const char* const kDownloadFile = "nowy.run";
+
+namespace {
+std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
+
+const char* const kUserAgent = "UPDATE CHECK";
+const long kConnectTimeout = 15;    // seconds
+const long kCheckTimeout = 30;      // the whole version request
+const long kDownloadTimeout = 3600; // the whole installer
+}  // namespace
+
+std::string strFunVersionText(const Version& v) {
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build);
+}
+
+bool bFunIsNewer(const Version& s, const Version& p) {
+    if (s.major != p.major) return s.major > p.major;
+    if (s.minor != p.minor) return s.minor > p.minor;
+    return s.build > p.build;
+}
+
+Version programVersion() { return Version{iVersionMajor, iVersionMinor, iVersionBuild}; }
+
+// --- network --------------------------------------------------------------------------------
+
+void vFunInitNetwork() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+
+int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// One transfer's handle. The proxy comes from the environment (http_proxy,
+// https_proxy, no_proxy), the system's settings on this platform.
+class Transfer {
+public:
+    Transfer(const std::string& url, const std::atomic<bool>& stop, long totalTimeout) : h(curl_easy_init()) {
+        if (!h) return;
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, totalTimeout);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
+    }
+    ~Transfer() {
+        if (h) curl_easy_cleanup(h);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    template <typename Sink>
+    CURLcode run(Sink* sink, size_t (*write)(char*, size_t, size_t, void*)) {
+        if (!h) return CURLE_FAILED_INIT;
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
+        return curl_easy_perform(h);
+    }
+    long status() const {
+        long code = 0;
+        if (h) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+    long long length() const {
+        curl_off_t n = -1;
+        if (h) curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+        return n;
+    }
+
+    CURL* h;
+};
+
+// A body kept in memory up to a limit; more than that stops the transfer.
+struct SmallBody {
+    size_t limit;
+    std::string data;
+    bool tooLong = false;
+};
+
+size_t onSmallData(char* p, size_t size, size_t n, void* user) {
+    SmallBody& b = *static_cast<SmallBody*>(user);
+    size_t len = size * n;
+    if (b.data.size() + len > b.limit) {
+        b.tooLong = true;
+        return 0;
+    }
+    b.data.append(p, len);
+    return len;
+}
+
+int32_t le32(const std::string& s, size_t at) {
+    uint32_t v = uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+                 uint32_t(uint8_t(s[at + 3])) << 24;
+    return int32_t(v);
+}
+
+}  // namespace
+
+CheckResult resultFunFetchVersion(const std::string& url, const std::atomic<bool>& stop) {
+    CheckResult r;
+    Transfer t(url, stop, kCheckTimeout);
+    SmallBody body{12, {}};
+    CURLcode rc = t.run(&body, onSmallData);
+    long status = t.status();
+    if (status == 404 || status == 500) {
+        r.outcome = CheckOutcome::Quiet;
+    } else if (rc == CURLE_OK && status == 200 && body.data.size() == 12) {
+        // Anything else (an error page, a short body, a captive portal) tells nothing.
+        r.outcome = CheckOutcome::Found;
+        r.version = Version{le32(body.data, 0), le32(body.data, 4), le32(body.data, 8)};
+    }
+    return r;
+}
+
+bool bFunFetchSmall(const std::string& url, size_t maxBytes, const std::atomic<bool>& stop, std::string* out) {
+    Transfer t(url, stop, kCheckTimeout);
+    SmallBody body{maxBytes, {}};
+    CURLcode rc = t.run(&body, onSmallData);
+    if (rc != CURLE_OK || t.status() != 200) return false;
+    *out = body.data;
+    return true;
+}
+
+namespace {
+
+struct FileSink {
+    Transfer* transfer;
+    const std::string* path;
+    const DownloadReport* report;
+    int fd = -1;
+    long long length = -1;
+    long long received = 0;
+    DownloadEnd failure = DownloadEnd::ReadError;
+    bool failed = false;
+
+    size_t fail(DownloadEnd why) {
+        failure = why;
+        failed = true;
+        return 0;  // stops the transfer
+    }
+};
+
+size_t onFileData(char* p, size_t size, size_t n, void* user) {
+    FileSink& s = *static_cast<FileSink*>(user);
+    size_t len = size * n;
+    if (s.fd < 0) {
+        // The first bytes of the body: the status and the length are known now.
+        if (s.transfer->status() != 200) return s.fail(DownloadEnd::ReadError);
+        s.length = s.transfer->length();
+        if (s.length <= 0) return s.fail(DownloadEnd::ReadError);
+        // A new file only: whatever lies at the path (a link included) stops the download.
+        s.fd = ::open(s.path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (s.fd < 0) return s.fail(DownloadEnd::WriteError);
+        if (s.report->started) s.report->started(s.length);
+    }
+    if (s.received + (long long)len > s.length) return s.fail(DownloadEnd::ReadError);
+    for (size_t done = 0; done < len;) {
+        ssize_t w = ::write(s.fd, p + done, len - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return s.fail(DownloadEnd::WriteError);
+        done += size_t(w);
+    }
+    s.received += (long long)len;
+    if (s.report->progress) s.report->progress(s.received);
+    return len;
+}
+
+}  // namespace
+
+DownloadEnd endFunDownload(const std::string& url, const std::string& path, const std::atomic<bool>& stop,
+                           const DownloadReport& report) {
+    Transfer t(url, stop, kDownloadTimeout);
+    FileSink sink{&t, &path, &report};
+    CURLcode rc = t.run(&sink, onFileData);
+    DownloadEnd end = DownloadEnd::Complete;
+    if (stop.load()) end = DownloadEnd::Stopped;
+    else if (sink.failed) end = sink.failure;
+    else if (t.status() == 0) end = DownloadEnd::ConnectError;
+    else if (rc != CURLE_OK || sink.fd < 0 || sink.received != sink.length) end = DownloadEnd::ReadError;
+    if (sink.fd >= 0) {
+        bool flushed = ::fsync(sink.fd) == 0;
+        bool closed = ::close(sink.fd) == 0;
+        if (end == DownloadEnd::Complete && !(flushed && closed)) end = DownloadEnd::WriteError;
+        if (end != DownloadEnd::Complete) ::unlink(path.c_str());
+    }
+    return end;
+}
+
+// --- signature -------------------------------------------------------------------------------
+
+namespace {
+
+bool readPublicKey(const std::string& keyFile, unsigned char key[crypto_sign_PUBLICKEYBYTES]) {
+    int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[256];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n <= 0 || n == ssize_t(sizeof buf)) return false;
+    std::string hex(buf, size_t(n));
+    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
+    size_t len = 0;
+    return hex.size() == 2 * crypto_sign_PUBLICKEYBYTES &&
+           sodium_hex2bin(key, crypto_sign_PUBLICKEYBYTES, hex.data(), hex.size(), nullptr, &len, nullptr) == 0 &&
+           len == crypto_sign_PUBLICKEYBYTES;
+}
+
+}  // namespace
+
+bool bFunVerifyInstaller(const std::string& path, const std::string& signature, const std::string& keyFile) {
+    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES) return false;
+    unsigned char key[crypto_sign_PUBLICKEYBYTES];
+    if (!readPublicKey(keyFile, key)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    std::string data;
+    if (ok) {
+        data.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (ok && done < data.size()) {
+            ssize_t r = ::read(fd, &data[done], data.size() - done);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) ok = false;
+            else done += size_t(r);
+        }
+    }
+    ok = ok && crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
+                                           reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                           key) == 0;
+    // Executable for its owner only, set on the very file that was checked.
+    ok = ok && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// --- the check, GUI side ------------------------------------------------------------------------
+
+namespace {
+
+class UpdateChecker;
+void vFunCheckUpdateThread(Channel& channel, std::string url, UpdateChecker* checker);
+
+// One per main window: the check's worker and whether its outcome is to be told.
+class UpdateChecker : public QObject {
+public:
+    explicit UpdateChecker(TFGlowna* main) : QObject(main), main_(main), worker_(this) {
+        setObjectName("UpdateChecker");
+    }
+
+    static UpdateChecker* of(TFGlowna* main) {
+        if (auto* c = main->findChild<QObject*>("UpdateChecker", Qt::FindDirectChildrenOnly))
+            return static_cast<UpdateChecker*>(c);
+        return new UpdateChecker(main);
+    }
+
+    void start(int mode) {
+        std::string base = strFunUpdateAddress(main_);
+        if (base.empty()) return;  // no address: no traffic
+        if (running_) {
+            if (mode == 0) interactive_ = true;
+            return;
+        }
+        running_ = true;
+        interactive_ = mode == 0;
+        vFunInitNetwork();
+        std::string url = base + kVersionPath;
+        worker_.start([url, this](Channel& ch) { vFunCheckUpdateThread(ch, url, this); });
+    }
+
+    bool running() const { return running_; }
+
+    // The outcome on the GUI thread: the questions and the hand-over to the update dialog.
+    void vFunCheckOutcome(const CheckResult& r) {
+        running_ = false;
+        bool silent = !interactive_;
+        if (r.outcome == CheckOutcome::Quiet) return;
+        if (r.outcome == CheckOutcome::NoAnswer) {
+            if (!silent) platform::showWarning(W("Błąd podczas próby połączenia z internetem"), W("Aktualizacja"));
+            return;
+        }
+        Version program = programVersion();
+        std::wstring versions = W("Aktualna wersja programu to: ") + W(strFunVersionText(program).c_str()) + L"\n" +
+                                W("Wersja dostępna na serwerze to: ") + W(strFunVersionText(r.version).c_str()) +
+                                L"\n\n";
+        if (!bFunIsNewer(r.version, program)) {
+            if (!silent)
+                platform::dialogs().message(versions + W("Brak nowej wersji do pobrania."), L"", platform::Icon::None,
+                                            platform::Buttons::Ok);
+            return;
+        }
+        if (platform::dialogs().message(versions + W("Czy chcesz pobrać nową wersje programu ?"), W("Nowa wersja"),
+                                        platform::Icon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
+            return;
+        if (FAktualizacja) {
+            FAktualizacja->AWersjaLabel->setText(QString::fromStdString(strFunVersionText(program)));
+            FAktualizacja->NWersjaLabel->setText(QString::fromStdString(strFunVersionText(r.version)));
+        }
+        if (main_->bModified) {
+            // The bell is sounded, not printed: a box shows a control character as a stray glyph.
+            QApplication::beep();
+            platform::dialogs().message(W("Przed aktualizacją programu zapisz dane a następnie uruchom "
+                                          "aktualizację.\nPomoc->Sprawdź czy jest nowa wersja"),
+                                        W("Zapisz dane"), platform::Icon::None, platform::Buttons::Ok);
+            return;
+        }
+        main_->AktualizacjaTimer->start();
+    }
+
+private:
+    TFGlowna* main_;
+    bool running_ = false;
+    bool interactive_ = false;
+    WorkerThread worker_;  // last: stopped before the rest goes
+};
+
+// The network part of a check. It touches no window: its outcome goes to the GUI thread.
+void vFunCheckUpdateThread(Channel& channel, std::string url, UpdateChecker* checker) {
+    CheckResult r = resultFunFetchVersion(url, channel.stopFlag());
+    if (!channel.stopping()) channel.post([checker, r] { checker->vFunCheckOutcome(r); });
+}
+
+}  // namespace
+
+std::string strFunUpdateAddress(TFGlowna* main) {
+    if (!main) return "";
+    QUrl url = main->urlFunWebAddress(kAddressKey);
+    if (url.isEmpty()) return "";
+    std::string base = url.toString(QUrl::FullyEncoded).toStdString();
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+void vFunStartUpdateCheck(TFGlowna* main, int mode) { UpdateChecker::of(main)->start(mode); }
+
+bool bFunUpdateCheckBusy(TFGlowna* main) {
+    auto* c = main->findChild<QObject*>("UpdateChecker", Qt::FindDirectChildrenOnly);
+    return c && static_cast<UpdateChecker*>(c)->running();
+}
+
+}  // namespace update
+
+// --- the main window's two handlers ---------------------------------------------------------------
+
+void TFGlowna::Sprawdczyjestnowawersja1Click() { update::vFunStartUpdateCheck(this, 0); }
+
+void TFGlowna::AktualizacjaTimerTimer() {
+    // Another dialog is open (a form, a question): the offer waits for it.
+    if (QApplication::activeModalWidget()) return;
+    AktualizacjaTimer->stop();
+    if (!FAktualizacja) return;
+    FAktualizacja->exec();
+    if (bCloseWithoutAsking) close();
+}
