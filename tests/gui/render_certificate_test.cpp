@@ -283,6 +283,9 @@ TEST_F(CalibUpgradeLabelsTest, StartUpUpgradeDropsTheFixedTextsOfAnInstalledCali
             db.ExecuteStatement(std::string("insert into ") + t +
                                 "(name,x1,y1,x2,y2,font_name,font_size,font_align,version) "
                                 "values('STALY_Tytul_STR1_DATA_LABEL',10,10,200,40,'Arial',12,0,1)");
+            // The last entry moved by the user.
+            db.ExecuteStatement(std::string("update ") + t + " set x1=777 where rowid=(select max(rowid) from " + t +
+                                " where name not like '%_DATA_LABEL%')");
         }
     }
     ASSERT_TRUE(fn.bFunCalibCheckChanges(testenv::stagedFile("ustawienia/wel_kalibracja.sqset"), user))
@@ -292,6 +295,7 @@ TEST_F(CalibUpgradeLabelsTest, StartUpUpgradeDropsTheFixedTextsOfAnInstalledCali
     for (const char* t : {"Wel1", "Wel2", "Wel3"}) {
         EXPECT_EQ(db.RunScalar(std::string("select count(*) from ") + t + " where name like '%_DATA_LABEL%'"), 0) << t;
         EXPECT_GT(db.RunScalar(std::string("select count(*) from ") + t), 0) << t;
+        EXPECT_EQ(db.RunScalar(std::string("select count(*) from ") + t + " where x1=777"), 1) << t;
     }
     EXPECT_GT(db.RunScalar("select count(*) from Wel4 where name like '%_DATA_LABEL%'"), 0);
 }

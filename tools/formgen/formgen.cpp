@@ -105,8 +105,10 @@ QImage drawPage(const FormDef& def, int page) {
 
 int scaled(int v, int from, int to) { return int(std::lround(double(v) * to / from)); }
 
-// Revision of the entries of types 1 to 3. Revision 2 dropped the fixed texts:
-// the start-up upgrade then rewrites an installed table without them.
+// Revision 2 of the tables of types 1 to 3 dropped the fixed texts. Only the
+// first entry of each table carries it: one newer entry is enough for the
+// start-up upgrade to rebuild an installed table without them, and every other
+// entry stays at revision 1, so the positions a user adjusted are kept.
 constexpr int kCalibVersion = 2;
 
 // The shipped calibration entries of one certificate type: every variable
@@ -115,6 +117,7 @@ constexpr int kCalibVersion = 2;
 void writeCalibration(std::ostream& out, const FormDef& def) {
     // The tables themselves come from the shipped calibration schema.
     const std::string table = "Wel" + std::to_string(def.number);
+    bool first = true;
     for (std::size_t i = 0; i < def.controlCount; ++i) {
         const ControlDef& c = def.controls[i];
         const bool printed = c.kind != Kind::Label && (has(c.name, "_DATA_EDIT") || has(c.name, "_DATA_COMBOBOX") ||
@@ -126,7 +129,8 @@ void writeCalibration(std::ostream& out, const FormDef& def) {
             out << toolcommon::calibInsert(
                 table, {name, scaled(c.x, pw, forms::kPageWidth), scaled(y, ph, forms::kPageHeight),
                         scaled(c.x + width, pw, forms::kPageWidth), scaled(y + height, ph, forms::kPageHeight), "Arial",
-                        c.fontSize, int(c.align), c.bold, c.italic, kCalibVersion});
+                        c.fontSize, int(c.align), c.bold, c.italic, first ? kCalibVersion : 1});
+            first = false;
         };
         if (c.kind == Kind::Memo) {
             // One entry per line the memo shows; the two extra characters keep the names apart.
