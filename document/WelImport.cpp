@@ -41,10 +41,13 @@ std::string tagOf(const std::string& line) {
 }
 
 // Text read from the file ends at a NUL byte, as it always did in the
-// program's fixed text fields; the rest of the line is not used.
+// program's fixed text fields; the rest of the line is not used. Nor is what
+// lies past the longest value a document is read with: the learner could
+// not be loaded again.
 std::string cutAtNul(std::string text) {
     std::string::size_type nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
+    if (text.size() > std::size_t(CppSQLite3DB::kForeignValueLimit)) text.resize(CppSQLite3DB::kForeignValueLimit);
     return text;
 }
 

@@ -174,20 +174,26 @@ TEST_F(WelImport, AFifoAsSourceReturnsAtOnceAndLeavesTheWorkingFile) {
     EXPECT_EQ(testenv::readFile(path), before);
 }
 
-TEST_F(WelImport, ANulByteEndsTheTextButNotTheImport) {
+TEST_F(WelImport, TextEndsAtANulByteOrTheLongestValueAndTheImportGoesOn) {
     std::string text = std::string("<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n") +
                        std::string("<Nazwisko_DATA_EDIT>Ko\0walski\n", 30) + std::string("<Im\0ie>Jan\n", 12) +
                        "</DANE UCZNIA>\n" + std::string("<S\0 1>\n<A_DATA_EDIT>'a\0'\n</S>\n", 30) +
-                       "<T>\n<B_DATA_EDIT>b\n</T>\n</KONIEC DANYCH WELMINEN>\n"
+                       "<T>\n<B_DATA_EDIT>b\n<C_DATA_EDIT>" + std::string(CppSQLite3DB::kForeignValueLimit + 9, 'c') +
+                       "\n</T>\n</KONIEC DANYCH WELMINEN>\n"
                        "<DANE WELMINEN DLA: y>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>2\n</DANE UCZNIA>\n";
     std::string path = home.path("nul.wel");
     testenv::writeFile(path, text);
     ASSERT_TRUE(fn.bFunImportDataFromFile(target(), path)) << error();
-    EXPECT_EQ(storedRows(target(), "PESEL1"), (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "1"},
-                                                   {"DANE UCZNIA", "Nazwisko_DATA_EDIT", "Ko"},
-                                                   {"DANE UCZNIA", "Im", "Jan"},
-                                                   {"S", "A_DATA_EDIT", "'a"},
-                                                   {"T", "B_DATA_EDIT", "b"}}));
+    const std::string longest(CppSQLite3DB::kForeignValueLimit, 'c');
+    EXPECT_TRUE(storedRows(target(), "PESEL1") == (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "1"},
+                                                        {"DANE UCZNIA", "Nazwisko_DATA_EDIT", "Ko"},
+                                                        {"DANE UCZNIA", "Im", "Jan"},
+                                                        {"S", "A_DATA_EDIT", "'a"},
+                                                        {"T", "B_DATA_EDIT", "b"},
+                                                        {"T", "C_DATA_EDIT", longest}}));
+    // The learner loads again: no value is past what a document is read with.
+    RecordList<structDataRow> rows;
+    EXPECT_TRUE(fn.bFunLoadCertData(target(), "PESEL1", &rows)) << error();
     EXPECT_EQ(storedRows(target(), "PESEL2"), (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "2"}}));
 }
 
