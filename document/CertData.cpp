@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "document/DocumentInternal.h"
 #include "platform/core/Progress.h"
 #include "storage/FileSys.h"
@@ -12,6 +14,16 @@ namespace {
 
 std::string missingFile(const std::string& path) {
     return textcodec::ansi("Plik nie istnieje: \n") + textcodec::pathText(path);
+}
+
+// Kind of the schema object other than a table that bears the name ("" when
+// none does).
+std::string otherObjectNamed(CppSQLite3DB& db, const std::string& name) {
+    CppSQLite3Query q = db.RunQuery("select type from sqlite_master where type<>'table' and name=" +
+                                    sqltext::literal(name) + " collate nocase");
+    std::string kind = q.AtEnd() ? "" : q.StringAt(0, "");
+    q.Release();
+    return kind;
 }
 
 // Writes a learner's table in one transaction: the drops, the creation and
@@ -26,7 +38,7 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
     }
     CppSQLite3DB db;
     try {
-        db.OpenFile(path);
+        if (!docstore::openDocument(f, db, path, tag)) return false;
         if (!replace && db.HasTable(table)) {
             db.CloseFile();
             docstore::setError(f, textcodec::ansi("Tablica już istnieje: ") + table, tag, table);
@@ -39,6 +51,17 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
             if (previousTable && *previousTable != table)
                 db.ExecuteStatement("drop table if exists " + sqltext::ident(*previousTable));
             db.ExecuteStatement("drop table if exists " + sqltext::ident(table));
+        }
+        // Tables, indexes and views share one name space, letter case aside.
+        std::string kind = otherObjectNamed(db, table);
+        if (!kind.empty()) {
+            docstore::abandon(db);
+            docstore::setError(f,
+                               textcodec::ansi("Tablicy ucznia „") + table +
+                                   textcodec::ansi("” nie można zapisać: w pliku jest już ") +
+                                   docstore::kindText(kind) + textcodec::ansi(" o tej nazwie."),
+                               tag, table);
+            return false;
         }
         db.ExecuteStatement(docstore::createRowTable(table));
         platform::Progress* progress = platform::waitProgress();
@@ -90,7 +113,7 @@ bool classFunction::bFunLoadCertData(std::string path, std::string table, Record
     }
     CppSQLite3DB db;
     try {
-        db.OpenFile(path);
+        if (!docstore::openDocument(*this, db, path, tag)) return false;
         if (!db.HasTable(table)) {
             db.CloseFile();
             docstore::setError(*this, textcodec::ansi("Tablica nie istnieje: \n") + table, tag, table);
@@ -123,7 +146,7 @@ bool classFunction::bFunDeleteTable(std::string path, std::string table) {
     }
     CppSQLite3DB db;
     try {
-        db.OpenFile(path);
+        if (!docstore::openDocument(*this, db, path, "bFunDeleteTable")) return false;
         if (db.HasTable(table)) db.ExecuteStatement("drop table " + sqltext::ident(table));
         db.CloseFile();
         return true;
@@ -143,13 +166,15 @@ int classFunction::iFunCheckIsStudentExists(std::string path, std::string table,
             // The working file holds learners' data: owner only. An empty
             // file is an empty database to SQLite.
             int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) ::close(fd);
+            // Where no file can be made, SQLite's own open would fail the same way.
+            if (fd < 0) throw CppSQLite3Exception(SQLITE_CANTOPEN, "unable to open database file");
+            ::close(fd);
         }
         if (!filesys::fileExists(path)) {
             docstore::setError(*this, missingFile(path), tag, "");
             return -1;
         }
-        db.OpenFile(path);
+        if (!docstore::openDocument(*this, db, path, tag)) return -1;
         // Letter case does not tell two tables apart to SQLite: "pesel1a" is "PESEL1A".
         bool found = db.RunScalar("select count(*) from sqlite_master where type='table' and name=" +
                                   sqltext::literal(table) + " collate nocase") > 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "storage/TextCodec.h"
+
 namespace docstore {
 
 std::string logTableName(const std::string& table) {
@@ -11,7 +13,11 @@ std::string logTableName(const std::string& table) {
 }
 
 void report(classFunction& f, const std::string& shown, const std::string& logged, const std::string& tag) {
-    if (!tag.empty()) f.vFunSetError(logged, tag);
+    if (!tag.empty()) {
+        f.vFunSetError(logged, tag);
+        // A log that could not be written left its own text: that one is shown.
+        if (f.ossError.str() != logged) return;
+    }
     f.ossError.str("");
     f.ossError.clear();
     f.ossError << shown;
@@ -22,6 +28,27 @@ void setError(classFunction& f, const std::string& text, const std::string& tag,
     std::string masked = logTableName(table);
     if (!table.empty() && masked != table) f.vFunStrReplaceAll(logged, table, masked);
     report(f, text, logged, tag);
+}
+
+std::string kindText(const std::string& kind) {
+    if (kind == "view") return textcodec::ansi("widok");
+    if (kind == "trigger") return textcodec::ansi("wyzwalacz");
+    if (kind == "index") return textcodec::ansi("indeks");
+    if (kind == "virtual table") return textcodec::ansi("tablicę wirtualną");
+    if (kind == "generated column") return textcodec::ansi("tablicę z kolumną wyliczaną");
+    return kind;
+}
+
+bool openDocument(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& tag) {
+    db.OpenForeignFile(path);
+    std::string kind, name;
+    if (!db.FindSchemaExtra(&kind, &name)) return true;
+    db.CloseFile();
+    setError(f,
+             textcodec::ansi("Plik nie jest dokumentem programu: zawiera ") + kindText(kind) +
+                 textcodec::ansi(" „") + name + textcodec::ansi("”.\nPlik nie został odczytany ani zmieniony."),
+             tag, name);
+    return false;
 }
 
 void abandon(CppSQLite3DB& db) {

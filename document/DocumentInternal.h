@@ -18,6 +18,14 @@ void setError(classFunction& f, const std::string& text, const std::string& tag,
 // ossError := shown; the log row under tag gets logged instead.
 void report(classFunction& f, const std::string& shown, const std::string& logged, const std::string& tag);
 
+// Opens a document (or the working file, a copy of one) with the limits of a
+// file from outside the program. False, with the message set and logged under
+// tag, when its schema holds something a document never has; then the file is
+// closed and nothing was read. Throws CppSQLite3Exception.
+bool openDocument(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& tag);
+// Polish name of a kind of schema object, as the messages say it.
+std::string kindText(const std::string& kind);
+
 // Rolls back an open transaction and closes the file, swallowing every
 // failure: used on the way out of an error handler.
 void abandon(CppSQLite3DB& db);

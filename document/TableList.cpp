@@ -18,7 +18,8 @@ bool catalogueNames(classFunction& f, const std::string& path, const std::string
     }
     CppSQLite3DB db;
     try {
-        db.OpenFile(path);
+        // Names only: nothing of the file's schema is run.
+        db.OpenForeignFile(path);
         docstore::readRows(db, sql, [&](CppSQLite3Query& q) {
             out->push_back(q.StringByName("name", ""));
             return true;
@@ -68,7 +69,7 @@ bool classFunction::bFunGetStudentsList(std::string path, RecordList<structStude
     if (!filesys::fileExists(path)) return false;
     CppSQLite3DB db;
     try {
-        db.OpenFile(path);
+        if (!docstore::openDocument(*this, db, path, "bFunGetStudentsList")) return false;
         for (const auto& table : tables) {
             std::string surname = learnerField(db, table, "Nazwisko_DATA_EDIT");
             std::string firstName = learnerField(db, table, "Imie_DATA_EDIT");

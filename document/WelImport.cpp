@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <memory>
+#include <streambuf>
 
 #include "document/DocumentInternal.h"
 #include "platform/core/Progress.h"
@@ -40,14 +41,82 @@ std::string tagOf(const std::string& line) {
     return gt == std::string::npos ? line : line.substr(0, gt);
 }
 
+// Text read from the file ends at a NUL byte, as it always did in the
+// program's fixed text fields; the rest of the line is not used. Nor is what
+// lies past the longest value a document is read with: the learner could
+// not be loaded again.
+std::string cutAtNul(std::string text) {
+    std::string::size_type nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    if (text.size() > std::size_t(CppSQLite3DB::kForeignValueLimit)) text.resize(CppSQLite3DB::kForeignValueLimit);
+    return text;
+}
+
 // A line holding ">" is a field: the value is everything after the first ">".
 bool fieldLine(const std::string& line, std::string* name, std::string* value) {
     std::string::size_type gt = line.find('>');
     if (gt == std::string::npos) return false;
-    *value = line.substr(gt + 1);
-    *name = tagOf(line);
+    *value = cutAtNul(line.substr(gt + 1));
+    *name = cutAtNul(tagOf(line));
     return true;
 }
+
+// Rows of one learner are handed to the writers in parts of about this many
+// bytes, so a file of any shape is imported in bounded memory. A realistic
+// learner is far below it and is written in one part.
+constexpr std::size_t kPartBytes = 8u << 20;
+// What a record costs beyond its texts (the record, its pointer, the heap).
+constexpr std::size_t kRecordBytes = 160;
+
+std::size_t rowBytes(const structDataRow& row) {
+    return kRecordBytes + row.id.size() + row.comp_name.size() + row.value.size();
+}
+
+bool isMemo(const std::string& name) { return contains(name, "_DATA_MEMO"); }
+
+// Joins each run of learner memo records of one name into one record, as the
+// learner writer does.
+void joinMemoRuns(RecordList<structDataRow>* rows) {
+    RecordList<structDataRow> joined;
+    for (auto& row : *rows) {
+        if (!joined.empty() && isMemo(row->comp_name) && joined.back()->comp_name == row->comp_name)
+            joined.back()->value += "\n" + row->value;
+        else
+            joined.push_back(std::move(row));
+    }
+    rows->swap(joined);
+}
+
+// Reads an open file through a buffer: the file is streamed, never held whole.
+class FileBuffer : public std::streambuf {
+public:
+    explicit FileBuffer(int fd) : fd_(fd) {}
+    ~FileBuffer() override { ::close(fd_); }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    // errno of a failed read, 0 when every read went well.
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        for (;;) {
+            ssize_t n = ::read(fd_, buf_, sizeof buf_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n < 0) error_ = errno;
+                return traits_type::eof();
+            }
+            setg(buf_, buf_, buf_ + n);
+            return traits_type::to_int_type(*gptr());
+        }
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+    char buf_[1 << 16];
+};
 
 void startProgress(const std::string& label, int count) {
     platform::Progress* progress = platform::importProgress();
@@ -59,27 +128,6 @@ void startProgress(const std::string& label, int count) {
 
 void stepProgress() {
     if (platform::Progress* progress = platform::importProgress()) progress->step();
-}
-
-// The whole file, read before anything else is touched. False with errno set.
-bool readWhole(const std::string& path, std::string* data) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int code = errno;
-            ::close(fd);
-            errno = code;
-            return false;
-        }
-        data->append(buf, size_t(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 // The import's connection on its target while the learners are written.
@@ -175,15 +223,17 @@ struct ListRelease {
 }  // namespace
 
 bool classFunction::bFunImportDataFromFile(std::string target, std::string source) {
-    if (!filesys::fileExists(source)) {
+    // Only a regular file is read: a FIFO or device would stop the program.
+    int fd = filesys::openRegularFile(source);
+    if (fd < 0 && errno == ENOENT) {
         docstore::setError(*this, textcodec::ansi("Plik źródłowy nie istnieje: \n") + textcodec::pathText(source),
                            kImportTag, "");
         return false;
     }
-    // The source is read whole first: a source that cannot be read leaves the
-    // working file as it was.
-    std::string content;
-    if (target.empty() || !readWhole(source, &content)) {
+    // The first block is read before the working file is deleted: a source
+    // that cannot be read leaves the working file as it was.
+    std::unique_ptr<FileBuffer> buffer(fd < 0 ? nullptr : new FileBuffer(fd));
+    if (target.empty() || !buffer || (buffer->sgetc() == FileBuffer::traits_type::eof() && buffer->error())) {
         docstore::setError(*this, textcodec::ansi("Błąd otwarcia pliku: \n") + textcodec::pathText(source),
                            kImportTag, "");
         return false;
@@ -193,11 +243,16 @@ bool classFunction::bFunImportDataFromFile(std::string target, std::string sourc
                            kImportTag, "");
         return false;
     }
-    std::istringstream in(std::move(content));
+    std::istream in(buffer.get());
     ImportConnection connection(*this, target);
     std::string line;
     while (readLine(in, line)) {
         if (contains(line, "<DANE WELMINEN DLA:") && !bFunImportStudentBlock(in, target)) return false;
+    }
+    if (buffer->error()) {
+        docstore::setError(*this, textcodec::ansi("Błąd odczytu pliku: \n") + textcodec::pathText(source),
+                           kImportTag, "");
+        return false;
     }
     int sqliteCode = 0;
     if (!connection.close(&sqliteCode)) {
@@ -218,6 +273,10 @@ bool classFunction::bFunImportDataFromFile(std::string target, std::string sourc
 
 bool classFunction::bFunImportStudentBlock(std::istream& in, std::string target) {
     RecordList<structDataRow> rows;
+    std::size_t bytes = 0;
+    // Set once a first part of a very large block is written: the table
+    // exists, its name is fixed, and further rows go in as rows of it.
+    bool tableWritten = false;
     std::string table;
     std::string line;
     bool inBlock = false;
@@ -232,22 +291,45 @@ bool classFunction::bFunImportStudentBlock(std::istream& in, std::string target)
         if (contains(line, "</DANE UCZNIA>")) break;
         auto row = std::make_unique<structDataRow>();
         if (!fieldLine(line, &row->comp_name, &row->value)) continue;
-        if (contains(row->comp_name, "PESEL_DATA_EDIT")) table = "PESEL" + row->value;
+        if (!tableWritten && contains(row->comp_name, "PESEL_DATA_EDIT")) table = "PESEL" + row->value;
+        if (tableWritten && !rows.empty() && isMemo(row->comp_name) && rows.back()->comp_name == row->comp_name) {
+            rows.back()->value += "\n" + row->value;
+            bytes += row->value.size() + 1;
+            continue;
+        }
+        if (tableWritten) row->id = kLearnerRowId;
+        bytes += rowBytes(*row);
         rows.push_back(std::move(row));
+        if (bytes > kPartBytes && rows.size() > 1) {
+            if (!tableWritten) joinMemoRuns(&rows);
+            // The last record stays: the memo run it belongs to may go on.
+            std::unique_ptr<structDataRow> last = std::move(rows.back());
+            rows.pop_back();
+            bool ok = tableWritten ? bFunSqlImportWriteCertDataToDB(table, &rows, target)
+                                   : bFunWriteStudentDataToDB(table, &rows, target);
+            if (!ok) return false;
+            tableWritten = true;
+            last->id = kLearnerRowId;
+            bytes = rowBytes(*last);
+            rows.push_back(std::move(last));
+        }
     }
-    if (!bFunWriteStudentDataToDB(table, &rows, target)) return false;
+    bool ok = tableWritten ? bFunSqlImportWriteCertDataToDB(table, &rows, target)
+                           : bFunWriteStudentDataToDB(table, &rows, target);
+    if (!ok) return false;
     return bFunImportCertSections(in, table, target);
 }
 
 bool classFunction::bFunImportCertSections(std::istream& in, std::string table, std::string target) {
     RecordList<structDataRow> rows;
+    std::size_t bytes = 0;
     std::string previousMemo;
     int counter = 0;
     std::string line;
     while (readLine(in, line) && !contains(line, "</KONIEC DANYCH WELMINEN>")) {
         // Every other line here opens a section; its own line is not searched
         // for the closing marker.
-        std::string tag = tagOf(line);
+        std::string tag = cutAtNul(tagOf(line));
         std::string closing = "</" + tag + ">";
         while (readLine(in, line) && !contains(line, closing.c_str())) {
             auto row = std::make_unique<structDataRow>();
@@ -261,7 +343,13 @@ bool classFunction::bFunImportCertSections(std::istream& in, std::string table, 
                 std::snprintf(number, sizeof number, "%02d", counter);
                 row->comp_name += number;
             }
+            bytes += rowBytes(*row);
             rows.push_back(std::move(row));
+            // A very large certificate part is written in several parts.
+            if (bytes > kPartBytes) {
+                if (!bFunSqlImportWriteCertDataToDB(table, &rows, target)) return false;
+                bytes = 0;
+            }
         }
     }
     return bFunSqlImportWriteCertDataToDB(table, &rows, target);
@@ -293,6 +381,10 @@ bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<struc
                     // The lines of a memo come as records of one name: one row, LF-joined.
                     for (; next < count && (*rows)[next]->comp_name == first.comp_name; ++next)
                         value += "\n" + (*rows)[next]->value;
+                    // Joined lines stay within what a document may hold in one value,
+                    // or the learner could never be loaded again.
+                    if (value.size() > std::size_t(CppSQLite3DB::kForeignValueLimit))
+                        value.resize(std::size_t(CppSQLite3DB::kForeignValueLimit));
                 }
                 if (inserter.insert(kLearnerRowId, first.comp_name, value) == 0) {
                     std::string text = textcodec::ansi("Błąd wpisu do bazy: \n");

@@ -36,23 +36,24 @@ void removeJournals(const std::string& path) {
 
 // True when the file is an undamaged SQLite database holding calibration tables
 // (and at most their work tables) with every column the loader reads, and no
-// views or triggers. Leaves the file in rollback-journal mode, so nothing but
+// views, triggers, virtual tables or computed columns. Leaves the file in rollback-journal mode, so nothing but
 // the file itself is needed beside it.
 bool isCalibFile(const std::string& path) {
     try {
         CppSQLite3DB db;
-        db.OpenFile(path);
+        db.OpenForeignFile(path);
         {
             CppSQLite3Query q = db.RunQuery("pragma quick_check");
             if (q.AtEnd() || std::string(q.StringAt(0, "")) != "ok") return false;
         }
+        std::string kind, name;
+        if (db.FindSchemaExtra(&kind, &name)) return false;
         std::vector<std::string> tables;
         {
             CppSQLite3Query q = db.RunQuery("select type, name from sqlite_master");
             for (; !q.AtEnd(); q.Step()) {
                 std::string type = q.StringAt(0, "");
                 std::string name = q.StringAt(1, "");
-                if (type == "view" || type == "trigger") return false;
                 if (type != "table" || name.compare(0, 7, "sqlite_") == 0) continue;
                 if (!calibschema::isCalibTable(name) && !calibschema::isWorkTable(name)) return false;
                 tables.push_back(name);

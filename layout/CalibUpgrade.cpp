@@ -160,7 +160,7 @@ void classFunction::vFunDeleteAllTMPTables() {
     std::string failure;
     try {
         CppSQLite3DB db;
-        db.OpenFile(path);
+        db.OpenForeignFile(path);
         db.ExecuteStatement("begin transaction;");
         dropWorkTables(db);
         db.ExecuteStatement("commit transaction;");
@@ -191,7 +191,7 @@ bool classFunction::bFunCalibCheckChanges(std::string programPath, std::string u
         CppSQLite3DB program;
         CppSQLite3DB user;
         program.OpenFile(programPath);
-        user.OpenFile(userPath);
+        user.OpenForeignFile(userPath);
         program.ExecuteStatement("begin transaction;");
         user.ExecuteStatement("begin transaction;");
         // Work tables of an older, interrupted run are never reused.

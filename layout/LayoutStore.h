@@ -23,7 +23,8 @@ bool withFile(classFunction& f, const std::string& path, const char* tag, const 
     int failure = -1;
     try {
         CppSQLite3DB db;
-        db.OpenFile(path);
+        // The calibration file may be one the user imported.
+        db.OpenForeignFile(path);
         work(db);
         db.CloseFile();
     } catch (CppSQLite3Exception& e) {

@@ -182,6 +182,36 @@ void CppSQLite3DB::OpenFile(const char* path) {
     SetBusyWait(busyTimeoutMs);
 }
 
+void CppSQLite3DB::OpenForeignFile(const std::string& path) {
+    OpenFile(path);
+    // A computed value larger than this fails with SQLITE_TOOBIG instead of
+    // taking the memory it asks for.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kForeignValueLimit);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+bool CppSQLite3DB::FindSchemaExtra(std::string* kind, std::string* name) {
+    {
+        CppSQLite3Query q = RunQuery(
+            "select case when type='table' then 'virtual table' else type end, name from sqlite_master "
+            "where type in ('view', 'trigger') or (type='table' and sql like 'create virtual %') limit 1");
+        if (!q.AtEnd()) {
+            *kind = q.StringAt(0, "");
+            *name = q.StringAt(1, "");
+            return true;
+        }
+    }
+    // Only a table whose text holds "as" can declare a computed column.
+    CppSQLite3Query q = RunQuery(
+        "select m.name from sqlite_master m join pragma_table_xinfo(m.name) x "
+        "where m.type='table' and m.sql like '%as%' and x.hidden in (2, 3) limit 1");
+    if (q.AtEnd()) return false;
+    *kind = "generated column";
+    *name = q.StringAt(0, "");
+    return true;
+}
+
 void CppSQLite3DB::CloseFile() {
     if (!db) return;
     if (sqlite3_close(db) != SQLITE_OK)

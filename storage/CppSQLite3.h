@@ -79,6 +79,17 @@ public:
     int RunScalar(const char* sql, int nullValue = 0);
     void SetBusyWait(int ms);
 
+    // A file from outside the program (a document or calibration file the
+    // user chose, or a copy of one) opened with limits: no value longer than
+    // kForeignValueLimit bytes, no function of the file's own schema that
+    // could do more than compute, no writing to the schema itself.
+    void OpenForeignFile(const std::string& path);
+    static constexpr int kForeignValueLimit = 1 << 20;
+    // The first schema object a file of plain tables never needs: kind is
+    // "view", "trigger", "virtual table" or "generated column" (name is then
+    // its table's). False when there is none.
+    bool FindSchemaExtra(std::string* kind, std::string* name);
+
     // std::string conveniences; statement text of any length.
     void OpenFile(const std::string& path) { OpenFile(path.c_str()); }
     bool HasTable(const std::string& name) { return HasTable(name.c_str()); }

@@ -7,6 +7,13 @@
 namespace filesys {
 // A regular file (links followed) exists at path.
 bool fileExists(const std::string& path);
+// Opens path for reading only when it is a regular file (links followed),
+// never waiting on it: a FIFO, device or socket is not opened for good. The
+// descriptor (close-on-exec, blocking again) or -1 with errno set: EINVAL for
+// something that is no regular file, EISDIR for a folder.
+int openRegularFile(const std::string& path);
+// The same test alone: true when path can be opened as a regular file.
+bool isRegularFile(const std::string& path);
 // A folder (links followed) exists at path.
 bool dirExists(const std::string& path);
 // Folder part of a path ("" when it has none).

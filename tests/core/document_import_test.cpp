@@ -163,6 +163,80 @@ TEST_F(WelImport, SourceProblemsLeaveTheWorkingFile) {
     EXPECT_EQ(testenv::readFile(path), before);
 }
 
+TEST_F(WelImport, AFifoAsSourceReturnsAtOnceAndLeavesTheWorkingFile) {
+    std::string path = oldTarget();
+    std::string before = testenv::readFile(path);
+    std::string fifo = home.path("potok.wel");
+    bool result = true;
+    EXPECT_TRUE(testenv::endsAtOnceWithFifo(fifo, [&] { result = fn.bFunImportDataFromFile(path, fifo); }));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(error(), A("Błąd otwarcia pliku: \n") + textcodec::pathText(fifo));
+    EXPECT_EQ(testenv::readFile(path), before);
+}
+
+TEST_F(WelImport, TextEndsAtANulByteOrTheLongestValueAndTheImportGoesOn) {
+    std::string text = std::string("<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n") +
+                       std::string("<Nazwisko_DATA_EDIT>Ko\0walski\n", 30) + std::string("<Im\0ie>Jan\n", 12) +
+                       "</DANE UCZNIA>\n" + std::string("<S\0 1>\n<A_DATA_EDIT>'a\0'\n</S>\n", 30) +
+                       "<T>\n<B_DATA_EDIT>b\n<C_DATA_EDIT>" + std::string(CppSQLite3DB::kForeignValueLimit + 9, 'c') +
+                       "\n</T>\n</KONIEC DANYCH WELMINEN>\n"
+                       "<DANE WELMINEN DLA: y>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>2\n</DANE UCZNIA>\n";
+    std::string path = home.path("nul.wel");
+    testenv::writeFile(path, text);
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), path)) << error();
+    const std::string longest(CppSQLite3DB::kForeignValueLimit, 'c');
+    EXPECT_TRUE(storedRows(target(), "PESEL1") == (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "1"},
+                                                        {"DANE UCZNIA", "Nazwisko_DATA_EDIT", "Ko"},
+                                                        {"DANE UCZNIA", "Im", "Jan"},
+                                                        {"S", "A_DATA_EDIT", "'a"},
+                                                        {"T", "B_DATA_EDIT", "b"},
+                                                        {"T", "C_DATA_EDIT", longest}}));
+    // The learner loads again: no value is past what a document is read with.
+    RecordList<structDataRow> rows;
+    EXPECT_TRUE(fn.bFunLoadCertData(target(), "PESEL1", &rows)) << error();
+    EXPECT_EQ(storedRows(target(), "PESEL2"), (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "2"}}));
+}
+
+TEST_F(WelImport, AVeryLargeLearnerIsWrittenInPartsWithTheSameRows) {
+    // Values of 100 KB: a learner block and a certificate part of a few
+    // times the size a learner is written in at once.
+    const std::string big(100 * 1024, 'v');
+    std::string text = "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n";
+    Rows expected = {{"DANE UCZNIA", "PESEL_DATA_EDIT", "1"}};
+    for (int i = 0; i < 70; ++i) {
+        std::string name = "E" + std::to_string(i) + "_DATA_EDIT";
+        text += "<" + name + ">" + big + "\n";
+        expected.push_back({"DANE UCZNIA", name, big});
+    }
+    // A memo run across the place where the first part ends is still one row.
+    std::string memo;
+    for (int i = 0; i < 40; ++i) {
+        text += "<U_DATA_MEMO>" + big + std::to_string(i) + "\n";
+        memo += (i ? "\n" : "") + big + std::to_string(i);
+    }
+    expected.push_back({"DANE UCZNIA", "U_DATA_MEMO", memo});
+    text += "<U_DATA_EDIT>po\n</DANE UCZNIA>\n<S>\n";
+    expected.push_back({"DANE UCZNIA", "U_DATA_EDIT", "po"});
+    for (int i = 0; i < 200; ++i) {
+        text += "<A_DATA_MEMO>" + big + "\n";
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", i + 1);
+        expected.push_back({"S", std::string("A_DATA_MEMO") + number, big});
+    }
+    text += "</S>\n</KONIEC DANYCH WELMINEN>\n";
+    std::string path = home.path("duzy.wel");
+    testenv::writeFile(path, text);
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), path)) << error();
+    Rows stored = storedRows(target(), "PESEL1");
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i][0], expected[i][0]);
+        EXPECT_EQ(stored[i][1], expected[i][1]);
+        EXPECT_TRUE(stored[i][2] == expected[i][2]) << stored[i][2].size() << " bytes";
+    }
+}
+
 TEST_F(WelImport, FileWithoutGroupsLeavesNoWorkingFile) {
     for (const char* text : {"", "tylko tekst\n<DANE UCZNIA>\n<a>b\n"}) {
         oldTarget();
@@ -232,6 +306,24 @@ TEST_F(WelImport, WritersOnEmptyLists) {
     EXPECT_EQ(error(), "SQLite exception: \nSQLITE_ERROR");
     EXPECT_EQ(logRows().back(), "bFunSqlImportWriteCertDataToDB()|SQLite exception: \nSQLITE_ERROR");
     EXPECT_TRUE(certRows.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WelImport, JoinedMemoLinesStayWithinWhatADocumentMayHold) {
+    // Three lines of 600 KB make one value of 1.8 MB once joined: more than a
+    // document's connection reads, so the learner could never load again.
+    std::string text = "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n";
+    for (int i = 0; i < 3; ++i) text += "<Uwagi_DATA_MEMO>" + std::string(600 << 10, 'a') + "\n";
+    text += "</DANE UCZNIA>\n";
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(text))) << error();
+    RecordList<structDataRow> rows;
+    ASSERT_TRUE(fn.bFunLoadCertData(target(), "PESEL1", &rows)) << error();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->comp_name, "Uwagi_DATA_MEMO");
+    EXPECT_EQ(rows[1]->value.size(), std::size_t(CppSQLite3DB::kForeignValueLimit));
 }
 
 }  // namespace

@@ -262,19 +262,33 @@ TEST_F(LearnerTables, StudentsListOfTheTwoLearnerDocument) {
     RecordList<structDataRow> none;
     ASSERT_TRUE(fn.bFunSaveCertData(path, "PESEL3", &onlySurname));
     ASSERT_TRUE(fn.bFunSaveCertData(path, "PESEL4", &none));
-    // Other schema objects are not learners and do not stop the list.
+    // An index is not a learner and does not stop the list.
     {
         CppSQLite3DB db;
         db.OpenFile(path);
         db.ExecuteStatement("create index `ix` on `PESEL3`( comp_name )");
-        db.ExecuteStatement("create view `widok` as select * from `PESEL3`");
-        db.ExecuteStatement("create trigger `trg` after insert on `PESEL3` begin select 1; end");
     }
     RecordList<structStudentListItem> list;
     ASSERT_TRUE(fn.bFunGetStudentsList(path, &list)) << error();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[2]->display, "Nowak ");
     EXPECT_EQ(list[3]->display, " ");
+
+    // A view or trigger, which no document has, makes the list refuse the
+    // file and say what is in it; the table list still names everything.
+    {
+        CppSQLite3DB db;
+        db.OpenFile(path);
+        db.ExecuteStatement("create view `widok` as select * from `PESEL3`");
+        db.ExecuteStatement("create trigger `trg` after insert on `PESEL3` begin select 1; end");
+    }
+    list.clear();
+    EXPECT_FALSE(fn.bFunGetStudentsList(path, &list));
+    EXPECT_TRUE(list.empty());
+    std::string refused = A("Plik nie jest dokumentem programu: zawiera widok „widok”.\n"
+                            "Plik nie został odczytany ani zmieniony.");
+    EXPECT_EQ(error(), refused);
+    EXPECT_EQ(logRows().back(), "bFunGetStudentsList|" + refused);
 
     RecordList<structTableListItem> tables;
     ASSERT_TRUE(fn.bFunGetTableList(path, &tables));

@@ -67,6 +67,21 @@ TEST_F(CalibTransferTest, ACopyThatFailsShowsTheCopyMessage) {
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>({"wel_kalibracja.sqset"}));
 }
 
+TEST_F(CalibTransferTest, ImportOfAFifoReturnsAtOnceWithTheCopyMessage) {
+    std::string fifo = home.path("kalibracja.sqset");
+    bool result = true;
+    EXPECT_TRUE(testenv::endsAtOnceWithFifo(fifo, [&] { result = fn.bFunImportujPlikKalibracji(fifo); }));
+    EXPECT_FALSE(result);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    std::string expected = "Funkcja: ImportujPlikKalibracji()\n\nBłąd podczas próby kopiowania pliku\nz\n" + fifo +
+                           "\ndo\n" + userCalib() + "\nKod błędu: " + std::to_string(EINVAL) +
+                           "\n\nDane nie zostały zapisane.";
+    EXPECT_EQ(shownText(), expected);
+    EXPECT_EQ(logUtf8().back(), "ImportujPlikKalibracji()|" + expected);
+    EXPECT_EQ(testenv::readFile(userCalib()), original);
+    EXPECT_EQ(folderEntries(folder()), std::vector<std::string>({"wel_kalibracja.sqset"}));
+}
+
 TEST_F(CalibTransferTest, CopyingTheFileOntoItselfIsRefused) {
     std::string link = home.path("skrot.sqset");
     ASSERT_EQ(::symlink(userCalib().c_str(), link.c_str()), 0);
@@ -138,6 +153,15 @@ TEST_F(CalibTransferTest, ImportingAFileThatIsNoCalibrationFileChangesNothing) {
          [this](const std::string& p) {
              sql(p, "create trigger t after insert on Wel1 begin delete from Wel2; end");
          }},
+        {"computed column", calibration,
+         [this](const std::string& p) {
+             sql(p, "drop table Wel3; create table Wel3(name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER,"
+                    "font_name TEXT AS (printf('%.*c', 50000000, 'x')), font_size INTEGER, font_align INTEGER,"
+                    "font_style_bold INTEGER, font_style_italic INTEGER, font_style_underline INTEGER,"
+                    "font_style_strike INTEGER, version INTEGER)");
+         }},
+        {"virtual table", calibration,
+         [this](const std::string& p) { sql(p, "create virtual table szukaj using fts4(tekst)"); }},
         {"table without a column the loader reads", calibration,
          [this](const std::string& p) { sql(p, "drop table Wel2; create table Wel2(name, x1, y1, x2, y2)"); }},
         {"work tables only", calibration,

@@ -1,9 +1,13 @@
 #include "support/TestEnv.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +38,23 @@ TempDataHome::~TempDataHome() {
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         ::chmod(it->path().c_str(), 0700);
     std::filesystem::remove_all(root_, ec);
+}
+
+bool endsAtOnceWithFifo(const std::string& path, const std::function<void()>& work) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    std::promise<void> done;
+    std::future<void> ended = done.get_future();
+    std::thread runner([&] {
+        work();
+        done.set_value();
+    });
+    bool atOnce = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    while (ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    runner.join();
+    return atOnce;
 }
 
 std::string stagedFile(const std::string& relative) { return std::string(WEL_STAGE_DIR) + "/" + relative; }

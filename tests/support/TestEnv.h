@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Dialogs.h"
@@ -46,6 +47,10 @@ std::string stagedFile(const std::string& relative);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
 bool exists(const std::string& path);
+// Makes a FIFO at path and runs work on a thread of its own: true when work
+// ends within a few seconds. Work that waits for a writer in open() is let go
+// by opening the FIFO's other end, so such a fault fails the test, not hangs it.
+bool endsAtOnceWithFifo(const std::string& path, const std::function<void()>& work);
 // Windows-1250 text of a UTF-8 literal (test expectations are written in UTF-8).
 std::string A(const char* utf8);
 
