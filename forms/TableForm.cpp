@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include "forms/FormBuilder.h"
 #include "forms/FormFonts.h"
@@ -102,6 +103,31 @@ void TableForm::registerComponent(QWidget* w, const QString& name) {
     components_.push_back(w);
     names_.push_back(name);
     index_.insert(name.toLower(), w);
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+        // The wheel reaches a memo through its viewport and a combo box through its own edit.
+        w->setProperty("wheelControl", true);
+        w->installEventFilter(this);
+        for (QWidget* part : w->findChildren<QWidget*>()) {
+            part->setProperty("wheelControl", true);
+            part->installEventFilter(this);
+        }
+    }
+}
+
+void TableForm::wheelOverControl(QWidget* control, int wheelDelta) {
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* s = qobject_cast<QScrollArea*>(p)) {
+            s->verticalScrollBar()->setValue(s->verticalScrollBar()->value() - wheelDelta);
+            return;
+        }
+}
+
+bool TableForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel && watched->property("wheelControl").toBool()) {
+        wheelOverControl(qobject_cast<QWidget*>(watched), static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 QWidget* TableForm::findComponent(const QString& name) const { return index_.value(name.toLower(), nullptr); }

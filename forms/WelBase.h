@@ -95,6 +95,8 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Over a field the wheel moves every page, as over the page itself.
+    void wheelOverControl(QWidget*, int wheelDelta) override { FormMouseWheel(wheelDelta); }
 
 private:
     const FormDef& def_;
