@@ -15,7 +15,9 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "maintenance/SQLImportUnit.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
+#include "platform/qt/ProgressWindow.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -207,22 +209,24 @@ void TFGlowna::Importuj1Click() {
     // The import writes a file of its own; the working file is replaced only
     // by a complete import.
     std::string staging = tmp + ".import";
-    ::unlink(staging.c_str());
-    if (FSQLImport) {
-        FSQLImport->show();
-        FSQLImport->repaint();
+    bool ok;
+    {
+        // Nothing else may touch the working file until it is replaced.
+        platform::StoreBusyGuard busy;
+        ::unlink(staging.c_str());
+        platform::showProgressWindow(FSQLImport);
+        ok = app::documentStore().importDataFromFile(objFunction, staging, source);
+        if (FSQLImport) FSQLImport->close();
+        if (ok && ::rename(staging.c_str(), tmp.c_str()) != 0) {
+            int code = errno;
+            std::ostringstream msg;
+            msg << A("Błąd podczas próby kopiowania pliku\nz\n") << P(staging) << A("\ndo\n") << P(tmp)
+                << A("\nKod błędu: ") << code;
+            objFunction.vFunSetError(msg.str(), "Importuj1Click()");
+            ok = false;
+        }
+        ::unlink(staging.c_str());
     }
-    bool ok = app::documentStore().importDataFromFile(objFunction, staging, source);
-    if (FSQLImport) FSQLImport->close();
-    if (ok && ::rename(staging.c_str(), tmp.c_str()) != 0) {
-        int code = errno;
-        std::ostringstream msg;
-        msg << A("Błąd podczas próby kopiowania pliku\nz\n") << P(staging) << A("\ndo\n") << P(tmp)
-            << A("\nKod błędu: ") << code;
-        objFunction.vFunSetError(msg.str(), "Importuj1Click()");
-        ok = false;
-    }
-    ::unlink(staging.c_str());
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
         return;

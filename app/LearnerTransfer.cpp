@@ -5,12 +5,15 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "maintenance/WaitUnit.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Progress.h"
+#include "platform/qt/ProgressWindow.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -43,10 +46,10 @@ bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table
 
 bool bFunSaveStudentData(TFGlowna* main) {
     classFunction& f = main->objFunction;
-    if (FWait) {
-        FWait->show();
-        FWait->repaint();
-    }
+    // Nothing else may touch the working file until the rows are written.
+    std::optional<platform::StoreBusyGuard> busy;
+    busy.emplace();
+    platform::showProgressWindow(FWait);
     std::string path = f.strFunGetTmpFilePath();
     main->listCertData.clear();
     for (app::DataForm* form : transferOrder())
@@ -58,6 +61,7 @@ bool bFunSaveStudentData(TFGlowna* main) {
     // Drop and write in one transaction: a failed write keeps the learner's old rows.
     bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData);
     if (FWait) FWait->close();
+    busy.reset();
     if (!ok) {
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd zapisu danych.\n\n") << f.ossError.str();
