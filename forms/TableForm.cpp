@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QWheelEvent>
 
+#include <cstring>
+
 #include "forms/FormBuilder.h"
 #include "forms/FormFonts.h"
 #include "forms/FormServices.h"
@@ -273,6 +275,9 @@ QWidget* TableForm::buildControl(const ControlDef& c, QWidget* parent) {
         m->setValue(text);
         m->setReadOnly(c.readOnly);
         m->setGeometry(c.x, c.y, c.w, c.h);
+        // A heading memo carries no data and would repeat the blank's own
+        // headings, which stand on the page: it is not shown.
+        if (!std::strstr(c.name, "_DATA_")) m->hide();
         w = m;
         break;
     }
@@ -305,6 +310,11 @@ QScrollArea* TableForm::buildPage(const FormDef& def, int page, const QString& s
         picture = picture.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     image->setPixmap(QPixmap::fromImage(picture));
+    // Where fields reach past the picture, the sheet goes on in the paper's colour.
+    QPalette paper = sheet->palette();
+    paper.setColor(QPalette::Window, picture.pixelColor(pw - 1, ph / 2));
+    sheet->setPalette(paper);
+    sheet->setAutoFillBackground(true);
     for (std::size_t i = 0; i < def.controlCount; ++i)
         if (def.controls[i].page == page) buildControl(def.controls[i], sheet);
     scroll->setWidget(sheet);

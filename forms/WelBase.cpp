@@ -63,7 +63,11 @@ TFWelBase::TFWelBase(const FormDef& def, bool templateButton, QWidget* parent)
         PageControl1->addTab(TabSheet2, QStringLiteral("Strona 2"));
     }
     for (QScrollArea* s : {ScrollBox1, ScrollBox2})
-        if (s) s->viewport()->installEventFilter(this);
+        if (s) {
+            s->viewport()->installEventFilter(this);
+            // Always there, so the window can be as wide as the page and its bar.
+            s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +122,20 @@ void TFWelBase::vFunListToForm(RecordList<structDataRow>* rows) {
 
 void TFWelBase::FormShow() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) resize(width(), s->geometry().height() - 50);
+    if (s) resize(fittedWidth(), s->geometry().height() - 50);
+}
+
+int TFWelBase::fittedWidth() const {
+    // As wide as the widest page with its frames and scroll bar: no empty strip
+    // beside the page picture, no page cut at the right; the buttons always fit.
+    int page = 0, shown = 0;
+    for (QScrollArea* s : {ScrollBox1, ScrollBox2}) {
+        if (!s || !s->widget()) continue;
+        page = std::max(page, s->widget()->width());
+        if (s->isVisible()) shown = s->viewport()->width();  // the page on the current tab
+    }
+    if (page <= 0 || shown <= 0) return width();
+    return std::max(page + width() - shown, Panel1->childrenRect().right() + 9);
 }
 
 void TFWelBase::FormMouseWheel(int wheelDelta) {
