@@ -121,21 +121,23 @@ void TFWelBase::vFunListToForm(RecordList<structDataRow>* rows) {
 }
 
 void TFWelBase::FormShow() {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) resize(fittedWidth(), s->geometry().height() - 50);
-}
-
-int TFWelBase::fittedWidth() const {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     // As wide as the widest page with its frames and scroll bar: no empty strip
-    // beside the page picture, no page cut at the right; the buttons always fit.
-    int page = 0, shown = 0;
+    // beside the page picture, no page cut at the right; the buttons always fit,
+    // and where they need more room the pages go on in the paper's colour.
+    int w = width(), page = 0, shown = 0;
     for (QScrollArea* s : {ScrollBox1, ScrollBox2}) {
         if (!s || !s->widget()) continue;
         page = std::max(page, s->widget()->width());
         if (s->isVisible()) shown = s->viewport()->width();  // the page on the current tab
     }
-    if (page <= 0 || shown <= 0) return width();
-    return std::max(page + width() - shown, Panel1->childrenRect().right() + 9);
+    if (page > 0 && shown > 0) {
+        const int frames = width() - shown;
+        w = std::max(page + frames, Panel1->childrenRect().right() + 9);
+        for (QScrollArea* s : {ScrollBox1, ScrollBox2})
+            if (s && s->widget() && s->widget()->width() < w - frames) s->widget()->setFixedWidth(w - frames);
+    }
+    if (screen) resize(w, screen->geometry().height() - 50);
 }
 
 void TFWelBase::FormMouseWheel(int wheelDelta) {

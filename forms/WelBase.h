@@ -55,9 +55,6 @@ public:
 
     // Event handlers, callable directly.
     void FormShow();                      // height := screen height - 50; width fits the pages
-    // The width at which the widest page fills the window (the frames and the
-    // vertical scroll bar included); the current width until first laid out.
-    int fittedWidth() const;
     void FormMouseWheel(int wheelDelta);  // every page moves by -delta
     void OKButtonClick();                 // saves the learner; closes on success
     void CancelButtonClick();             // closes; nothing is reverted

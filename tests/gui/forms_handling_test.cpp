@@ -4,6 +4,7 @@
 #include "forms49_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -197,4 +198,44 @@ TEST_F(HandlingTest, FormThreeCourseFieldsStandAtTheirPlacesOnScreenAndInPrint) 
             }
         EXPECT_EQ(found, 1);
     }
+}
+
+TEST_F(HandlingTest, PagesFillTheirWindowsAndKeepTheirFieldsAndHeadingsInside) {
+    // Every page fills its window to the scroll bar: no empty strip beside it.
+    forms::TFWelBase* all[] = {w1.get(), w2.get(), w3.get(), w4.get(), w5.get(), w6.get(), w7.get(), w8.get(), w9.get()};
+    for (forms::TFWelBase* f : all) {
+        SCOPED_TRACE(f->formDef().number);
+        for (int tab = 0; tab < f->PageControl1->count(); ++tab) {
+            f->PageControl1->setCurrentIndex(tab);
+            f->show();
+            QScrollArea* page = tab == 0 ? f->ScrollBox1 : f->ScrollBox2;
+            int widest = f->ScrollBox1->widget()->width();
+            if (f->ScrollBox2) widest = std::max(widest, f->ScrollBox2->widget()->width());
+            EXPECT_EQ(page->viewport()->width(), widest) << tab;
+            EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << tab;
+            f->hide();
+        }
+        f->PageControl1->setCurrentIndex(0);
+    }
+
+    // Form 7's grade boxes end inside the ruled table, its heading inside the paper.
+    const int pictureWidth = w7->Image1->width();
+    for (int row = 1; row <= 7; ++row) {
+        QWidget* grade = w7->findComponent(QStringLiteral("ZMIENNA_Ocena%1_STR2_DATA_COMBOBOX").arg(row));
+        EXPECT_LE(grade->x() + grade->width(), pictureWidth - 3) << row;
+    }
+    auto* heading = qobject_cast<QLabel*>(w7->findComponent(QStringLiteral("STALY_OcenyUzyskane_STR2_DATA_LABEL")));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_LE(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()), pictureWidth - 12);
+
+    // The blank's own column headings show once: the heading memos stay hidden.
+    w2->PageControl1->setCurrentIndex(1);
+    w2->show();
+    for (const char* memo : {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5"}) {
+        EXPECT_FALSE(w2->findComponent(QString::fromLatin1(memo))->isVisible()) << memo;
+        EXPECT_FALSE(szk->findComponent(QString::fromLatin1(memo))->isVisibleTo(szk.get())) << memo;
+    }
+    EXPECT_TRUE(w2->findComponent(QStringLiteral("STALY_StalyLp_STR2_DATA_LABEL"))->isVisible());
+    EXPECT_EQ(w2->text("Memo5"), "Razem:");
+    w2->hide();
 }
