@@ -23,9 +23,11 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "maintenance/SQLImportUnit.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
 #include "render/Renderer.h"
 #include "storage/CppSQLite3.h"
+#include "platform/qt/ProgressWindow.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -360,29 +362,31 @@ void TFGlowna::Importuj1Click() {
     // The import writes a file of its own; the working file is replaced only
     // by a complete import.
     std::string staging = tmp + ".import";
-    filesys::removeWithSideFiles(staging);
-    if (FSQLImport) {
-        FSQLImport->show();
-        FSQLImport->repaint();
+    bool ok;
+    {
+        // Nothing else may touch the working file until it is replaced.
+        platform::StoreBusyGuard busy;
+        filesys::removeWithSideFiles(staging);
+        platform::showProgressWindow(FSQLImport);
+        ok = app::documentStore().importDataFromFile(objFunction, staging, source);
+        if (FSQLImport) FSQLImport->close();
+        // A file without learner groups imports as an empty document.
+        if (ok && !filesys::fileExists(staging)) {
+            int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        }
+        // No journal of the old working file may meet the imported one.
+        if (ok) filesys::removeSideFiles(tmp);
+        if (ok && ::rename(staging.c_str(), tmp.c_str()) != 0) {
+            int code = errno;
+            std::ostringstream msg;
+            msg << A("Błąd podczas próby kopiowania pliku\nz\n") << P(staging) << A("\ndo\n") << P(tmp)
+                << A("\nKod błędu: ") << code;
+            objFunction.vFunSetError(msg.str(), "Importuj1Click()");
+            ok = false;
+        }
+        filesys::removeWithSideFiles(staging);
     }
-    bool ok = app::documentStore().importDataFromFile(objFunction, staging, source);
-    if (FSQLImport) FSQLImport->close();
-    // A file without learner groups imports as an empty document.
-    if (ok && !filesys::fileExists(staging)) {
-        int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
-    }
-    // No journal of the old working file may meet the imported one.
-    if (ok) filesys::removeSideFiles(tmp);
-    if (ok && ::rename(staging.c_str(), tmp.c_str()) != 0) {
-        int code = errno;
-        std::ostringstream msg;
-        msg << A("Błąd podczas próby kopiowania pliku\nz\n") << P(staging) << A("\ndo\n") << P(tmp)
-            << A("\nKod błędu: ") << code;
-        objFunction.vFunSetError(msg.str(), "Importuj1Click()");
-        ok = false;
-    }
-    filesys::removeWithSideFiles(staging);
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
         return;

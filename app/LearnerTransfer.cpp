@@ -5,14 +5,17 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "maintenance/WaitUnit.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Progress.h"
 #include "render/Drukowanie.h"
 #include "render/Renderer.h"
+#include "platform/qt/ProgressWindow.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -54,10 +57,10 @@ struct EditedLearnerScope {
 
 bool bFunSaveStudentData(TFGlowna* main) {
     classFunction& f = main->objFunction;
-    if (FWait) {
-        FWait->show();
-        FWait->repaint();
-    }
+    // Nothing else may touch the working file until the rows are written.
+    std::optional<platform::StoreBusyGuard> busy;
+    busy.emplace();
+    platform::showProgressWindow(FWait);
     std::string path = f.strFunGetTmpFilePath();
     main->listCertData.clear();
     for (app::DataForm* form : transferOrder())
@@ -77,6 +80,7 @@ bool bFunSaveStudentData(TFGlowna* main) {
     // Drop and write in one transaction: a failed write keeps the learner's old rows.
     bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData, previous);
     if (FWait) FWait->close();
+    busy.reset();
     if (!ok) {
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd zapisu danych.\n\n") << f.ossError.str();

@@ -19,26 +19,7 @@ const int kTableRole = Qt::UserRole;
 const int kCertRole = Qt::UserRole + 1;
 }  // namespace
 
-std::string strFunStudentSortKey(const std::string& name) {
-    static const struct {
-        unsigned char letter;
-        char capital;
-    } kFold[] = {{0xB9, 'A'}, {0xA5, 'A'}, {0xE6, 'C'}, {0xC6, 'C'}, {0xEA, 'E'}, {0xCA, 'E'},
-                 {0xB3, 'L'}, {0xA3, 'L'}, {0xF1, 'N'}, {0xD1, 'N'}, {0x9C, 'S'}, {0x8C, 'S'},
-                 {0xF3, 'O'}, {0xD3, 'O'}, {0xBF, 'Z'}, {0xAF, 'Z'}, {0x9F, 'Z'}, {0x8F, 'Z'}};
-    std::string key = name;
-    for (char& c : key) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b >= 'a' && b <= 'z') c = char(b - 'a' + 'A');
-        else
-            for (const auto& f : kFold)
-                if (b == f.letter) {
-                    c = f.capital;
-                    break;
-                }
-    }
-    return key;
-}
+std::string strFunStudentSortKey(const std::string& name) { return textcodec::cp1250SortKey(name); }
 
 bool bFunRefreshStudentsList(TFGlowna* main) {
     std::string path = main->objFunction.strFunGetTmpFilePath();

@@ -1,6 +1,7 @@
 #include "forms/DaneUczniaUnit.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,34 +147,60 @@ void TFDaneUcznia::vFunSetLoadedValue(QWidget* w, const QString& name, const std
 
 namespace {
 
-// Replaces a combo box's items by the names (sorted as the box keeps them);
-// the shown text stays.
-void setItems(QComboBox* box, const std::vector<std::string>& names) {
+// Replaces a combo box's items by the names in the Polish alphabet's order
+// (as the learner tree sorts); an empty name is no choice and is left out.
+// The shown text stays.
+void setItems(QComboBox* box, std::vector<std::string> names) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) { return n.find_first_not_of(' ') == std::string::npos; }),
+                names.end());
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ka = textcodec::cp1250SortKey(a), kb = textcodec::cp1250SortKey(b);
+        auto less = [](char x, char y) { return (unsigned char)x < (unsigned char)y; };
+        if (ka != kb) return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(), less);
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
+    });
     QString shown = box->currentText();
     QStringList items;
     for (const std::string& n : names) items << wide(n);
-    std::sort(items.begin(), items.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     box->clear();
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(shown);
 }
 
+// A list that could not be read keeps the items it had, or takes the names
+// read before the failure.
+void loadItems(QComboBox* box, bool read, const std::vector<std::string>& names) {
+    if (read || !names.empty()) setItems(box, names);
+}
+
 }  // namespace
 
 void TFDaneUcznia::FormShow() {
     std::vector<std::string> names;
-    if (!forms::lib().bFunStudentDataLoadCityList(&names)) showStoreError("Błąd podczas próby wczytania listy miast.\n");
-    setItems(UrodzonyMiasto_DATA_COMBOBOX, names);
+    bool read = forms::lib().bFunStudentDataLoadCityList(&names);
+    if (!read) showStoreError("Błąd podczas próby wczytania listy miast.\n");
+    loadItems(UrodzonyMiasto_DATA_COMBOBOX, read, names);
     names.clear();
-    if (!forms::lib().bFunStudentDataLoadProvinceList(&names)) showStoreError("Błąd podczas próby wczytania listy województw.\n");
-    setItems(UrodzonyWoj_DATA_COMBOBOX, names);
+    read = forms::lib().bFunStudentDataLoadProvinceList(&names);
+    if (!read) showStoreError("Błąd podczas próby wczytania listy województw.\n");
+    loadItems(UrodzonyWoj_DATA_COMBOBOX, read, names);
 }
 
 void TFDaneUcznia::showEvent(QShowEvent* e) {
     FormShow();
     TableForm::showEvent(e);
+}
+
+void TFDaneUcznia::keyPressEvent(QKeyEvent* e) {
+    // Neither button is the default or the cancel button: Escape and Enter
+    // neither close the form nor store anything.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    TableForm::keyPressEvent(e);
 }
 
 void TFDaneUcznia::AnulujButtonClick() { reject(); }
@@ -207,7 +234,7 @@ void TFDaneUcznia::OKButtonClick() {
 
     for (QLineEdit* e : {Imie_DATA_EDIT, Nazwisko_DATA_EDIT}) {
         std::string t = narrow(e->text());
-        if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = char(t[0] - 'a' + 'A');
+        if (!t.empty()) t[0] = char(textcodec::cp1250Upper(static_cast<unsigned char>(t[0])));
         e->setText(wide(t));
     }
 

@@ -63,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void vFunSetLoadedValue(QWidget* w, const QString& name, const std::string& value) override;
 
 private:

@@ -9,6 +9,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVariant>
+#include <QWheelEvent>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstring>
@@ -108,6 +111,31 @@ void TableForm::registerComponent(QWidget* w, const QString& name) {
     components_.push_back(w);
     names_.push_back(name);
     index_.insert(name.toLower(), w);
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+        // The wheel reaches a memo through its viewport and a combo box through its own edit.
+        w->setProperty("wheelControl", true);
+        w->installEventFilter(this);
+        for (QWidget* part : w->findChildren<QWidget*>()) {
+            part->setProperty("wheelControl", true);
+            part->installEventFilter(this);
+        }
+    }
+}
+
+void TableForm::wheelOverControl(QWidget* control, int wheelDelta) {
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* s = qobject_cast<QScrollArea*>(p)) {
+            s->verticalScrollBar()->setValue(s->verticalScrollBar()->value() - wheelDelta);
+            return;
+        }
+}
+
+bool TableForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel && watched->property("wheelControl").toBool()) {
+        wheelOverControl(qobject_cast<QWidget*>(watched), static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 QWidget* TableForm::findComponent(const QString& name) const { return index_.value(name.toLower(), nullptr); }
@@ -297,6 +325,9 @@ QWidget* TableForm::buildControl(const ControlDef& c, QWidget* parent) {
         m->setValue(text);
         m->setReadOnly(c.readOnly);
         m->setGeometry(c.x, c.y, c.w, c.h);
+        // A heading memo carries no data and would repeat the blank's own
+        // headings, which stand on the page: it is not shown.
+        if (!std::strstr(c.name, "_DATA_")) m->hide();
         w = m;
         break;
     }
@@ -329,6 +360,11 @@ QScrollArea* TableForm::buildPage(const FormDef& def, int page, const QString& s
         picture = picture.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     image->setPixmap(QPixmap::fromImage(picture));
+    // Where fields reach past the picture, the sheet goes on in the paper's colour.
+    QPalette paper = sheet->palette();
+    paper.setColor(QPalette::Window, picture.pixelColor(pw - 1, ph / 2));
+    sheet->setPalette(paper);
+    sheet->setAutoFillBackground(true);
     for (std::size_t i = 0; i < def.controlCount; ++i)
         if (def.controls[i].page == page) buildControl(def.controls[i], sheet);
     scroll->setWidget(sheet);

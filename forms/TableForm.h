@@ -64,7 +64,13 @@ public:
     QStringList memoLines(const QString& name) const;
 
 protected:
+    // Registers the component; an edit, combo box or memo also has its wheel
+    // turns routed to wheelOverControl.
     void registerComponent(QWidget* w, const QString& name);
+    // A wheel turn over a data control never changes its value: the page that
+    // holds the control scrolls instead (nothing, on a form without pages).
+    virtual void wheelOverControl(QWidget* control, int wheelDelta);
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // Empties the controls whose names contain one of the texts: edits and combo
     // boxes get an empty text, memos lose all lines. Each text is tested on its own.

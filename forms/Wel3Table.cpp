@@ -29,8 +29,9 @@ FormBuilder build3() {
     L("STALY_WZakresieKwalifikacji_STR1_DATA_LABEL", 112, 555, "w zakresie kwalifikacji wymienionej w zaświadczeniu", 9);
     L("STALY_NazwaIOznaczeniaKwalifikacji_STR1_DATA_LABEL", 330, 423, "(nazwa i oznaczenie kwalifikacji)", 8);
     L("STALY_WyodrebnionejWZawodzie_STR1_DATA_LABEL", 112, 440, "wyodrębnionej w zawodzie");
-    L("STALY_WWymiarze_STR1_DATA_LABEL", 528, 440, "w wymiarze");
-    L("STALY_Godzin_STR1_DATA_LABEL", 652, 440, "godzin", 9);
+    L("STALY_WWymiarze_STR1_DATA_LABEL", 561, 440, "w wymiarze", 9);
+    // The hours field ends near the blank's border: its unit stands under it.
+    L("STALY_Godzin_STR1_DATA_LABEL", 640, 458, "godzin", 9);
     L("STALY_NazwaISymbol_STR1_DATA_LABEL", 330, 459, "(nazwa i symbol cyfrowy zawodu   )", 8);
     L("STALY_NazwaISymbolindex_STR1_DATA_LABEL", 480, 456, "3)", 7);
     L("STALY_ProwadzonyPrzez_STR1_DATA_LABEL", 112, 476, "prowadzony przez");
@@ -73,8 +74,8 @@ FormBuilder build3() {
     learner("ZMIENNA_PESEL_STR1_DATA_EDIT", 576, 320, 114);
     b.edit("ZMIENNA_UkonczylKurs1_STR1_DATA_EDIT", 520, 372, 170);
     b.edit("ZMIENNA_UkonczylKurs2_STR1_DATA_EDIT", 112, 400, 578);
-    b.edit("ZMIENNA_WyodrebnionejWZawodzie_STR1_DATA_EDIT", 280, 436, 236);
-    b.edit("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT", 600, 436, 49);
+    b.edit("ZMIENNA_WyodrebnionejWZawodzie_STR1_DATA_EDIT", 280, 436, 273);
+    b.edit("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT", 634, 436, 49);
     b.edit("ZMIENNA_ProwadzonyPrzez1_STR1_DATA_EDIT", 226, 472, 464);
     b.edit("ZMIENNA_ProwadzonyPrzez2_STR1_DATA_EDIT", 112, 504, 578);
     b.edit("ZMIENNA_Miejscowosc_STR1_DATA_EDIT", 296, 608, 241);

@@ -65,7 +65,11 @@ TFWelBase::TFWelBase(const FormDef& def, bool templateButton, QWidget* parent)
         PageControl1->addTab(TabSheet2, QStringLiteral("Strona 2"));
     }
     for (QScrollArea* s : {ScrollBox1, ScrollBox2})
-        if (s) s->viewport()->installEventFilter(this);
+        if (s) {
+            s->viewport()->installEventFilter(this);
+            // Always there, so the window can be as wide as the page and its bar.
+            s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,8 +123,23 @@ void TFWelBase::vFunListToForm(RecordList<structDataRow>* rows) {
 }
 
 void TFWelBase::FormShow() {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) resize(width(), s->geometry().height() - 50);
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // As wide as the widest page with its frames and scroll bar: no empty strip
+    // beside the page picture, no page cut at the right; the buttons always fit,
+    // and where they need more room the pages go on in the paper's colour.
+    int w = width(), page = 0, shown = 0;
+    for (QScrollArea* s : {ScrollBox1, ScrollBox2}) {
+        if (!s || !s->widget()) continue;
+        page = std::max(page, s->widget()->width());
+        if (s->isVisible()) shown = s->viewport()->width();  // the page on the current tab
+    }
+    if (page > 0 && shown > 0) {
+        const int frames = width() - shown;
+        w = std::max(page + frames, Panel1->childrenRect().right() + 9);
+        for (QScrollArea* s : {ScrollBox1, ScrollBox2})
+            if (s && s->widget() && s->widget()->width() < w - frames) s->widget()->setFixedWidth(w - frames);
+    }
+    if (screen) resize(w, screen->geometry().height() - 50);
 }
 
 void TFWelBase::FormMouseWheel(int wheelDelta) {

@@ -54,7 +54,7 @@ public:
     void vFunListToForm(RecordList<structDataRow>* rows);
 
     // Event handlers, callable directly.
-    void FormShow();                      // height := screen height - 50
+    void FormShow();                      // height := screen height - 50; width fits the pages
     void FormMouseWheel(int wheelDelta);  // every page moves by -delta
     void OKButtonClick();                 // saves the learner; closes on success
     void CancelButtonClick();             // closes; nothing is reverted
@@ -95,6 +95,8 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Over a field the wheel moves every page, as over the page itself.
+    void wheelOverControl(QWidget*, int wheelDelta) override { FormMouseWheel(wheelDelta); }
 
 private:
     const FormDef& def_;

@@ -1,6 +1,7 @@
 #include "forms/WelMember.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -46,6 +47,13 @@ void TFWelMember::setLabelFonts(const FormDef& def) {
         f.setPixelSize(std::max(6, static_cast<int>(c.fontSize * 96.0 / 72.0 * def.pictureWidth[c.page - 1] / 885.0 + 0.5)));
         f.setBold(c.bold);
         f.setItalic(c.italic);
+        // On screen a caption stays inside the paper's border (12 pixels from
+        // the picture's edge); the printed text keeps its size.
+        const int limit = def.pictureWidth[c.page - 1] - 12 - c.x;
+        const int designed = f.pixelSize();
+        while (limit > 0 && f.pixelSize() * 4 > designed * 3 &&
+               QFontMetrics(f).horizontalAdvance(QString::fromUtf8(c.text)) > limit)
+            f.setPixelSize(f.pixelSize() - 1);
         label->setFont(f);
         label->resize(std::max(c.w, label->sizeHint().width()), c.h);
     }

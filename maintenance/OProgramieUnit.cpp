@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 TFOProgramie* FOProgramie = nullptr;
 
 namespace {
@@ -56,6 +58,29 @@ TFOProgramie::TFOProgramie(QWidget* parent)
     ZamknijButton->setObjectName("ZamknijButton");
     ZamknijButton->setGeometry(184, 248, 105, 25);
     connect(ZamknijButton, &QPushButton::clicked, this, [this] { ZamknijButtonClick(); });
+}
+
+void TFOProgramie::showEvent(QShowEvent* event) {
+    vFunFitContents();
+    QDialog::showEvent(event);
+}
+
+void TFOProgramie::vFunFitContents() {
+    // Every text whole, in whatever font the system gives: the logo stands
+    // right of the author's lines, and the box grows when a text is wider
+    // than its designed width.
+    int authorRight = 0, textRight = 0;
+    for (QLabel* l : {Label6, Label7, Label8, Label1, Label2, Label3, Label4, Label5, Label9}) {
+        l->adjustSize();
+        const int right = l->x() + (l->text().isEmpty() ? 0 : l->width());
+        textRight = std::max(textRight, right);
+        if (l == Label6 || l == Label7 || l == Label8) authorRight = std::max(authorRight, right);
+    }
+    const int logoLeft = std::max(272, authorRight + 12);
+    Image1->move(logoLeft, 8);
+    const int width = std::max({316, logoLeft + Image1->width() + 11, textRight + 8});
+    setFixedSize(width, 282);
+    ZamknijButton->move(width - 132, 248);
 }
 
 void TFOProgramie::ZamknijButtonClick() { FOProgramie ? FOProgramie->close() : close(); }

@@ -16,6 +16,11 @@ public:
     QPushButton* ZamknijButton;
 
     void ZamknijButtonClick();
+    // Sizes the texts, places the logo beside them and widens the box to fit.
+    void vFunFitContents();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TFOProgramie* FOProgramie;

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 #include "storage/TextCodec.h"
 
 TFSQLImport* FSQLImport = nullptr;
@@ -16,9 +18,12 @@ TFSQLImport::TFSQLImport(QWidget* parent)
     Label1 = new QLabel(QString::fromUtf8("Operacja:"), this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(8, 8, 46, 13);
+    Label1->adjustSize();
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName("InfoLabel");
-    InfoLabel->setGeometry(56, 8, 440, 13);
+    // The operation's text follows the caption, whatever the caption's width in this font.
+    const int infoLeft = std::max(56, Label1->x() + Label1->width() + 4);
+    InfoLabel->setGeometry(infoLeft, 8, 496 - infoLeft, std::max(13, Label1->height()));
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName("ProgressBar");
     ProgressBar->setGeometry(8, 32, 489, 17);

@@ -98,3 +98,45 @@ std::string utf8ToCp1250(const std::string& text) { return wideToCp1250(utf8ToWi
 std::string cp1250ToUtf8(const std::string& text) { return wideToUtf8(cp1250ToWide(text)); }
 
 }  // namespace textcodec
+
+namespace textcodec {
+
+unsigned char cp1250Upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+    switch (c) {
+    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F:  // š ś ť ž ź
+        return static_cast<unsigned char>(c - 0x10);
+    case 0xB3: return 0xA3;  // ł
+    case 0xB9: return 0xA5;  // ą
+    case 0xBA: return 0xAA;  // ş
+    case 0xBE: return 0xBC;  // ľ
+    case 0xBF: return 0xAF;  // ż
+    default: break;
+    }
+    // à to ţ lie 0x20 above their capitals; ÷ is no letter.
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    return c;
+}
+
+std::string cp1250SortKey(const std::string& text) {
+    static const struct {
+        unsigned char letter;
+        char capital;
+    } kFold[] = {{0xB9, 'A'}, {0xA5, 'A'}, {0xE6, 'C'}, {0xC6, 'C'}, {0xEA, 'E'}, {0xCA, 'E'},
+                 {0xB3, 'L'}, {0xA3, 'L'}, {0xF1, 'N'}, {0xD1, 'N'}, {0x9C, 'S'}, {0x8C, 'S'},
+                 {0xF3, 'O'}, {0xD3, 'O'}, {0xBF, 'Z'}, {0xAF, 'Z'}, {0x9F, 'Z'}, {0x8F, 'Z'}};
+    std::string key = text;
+    for (char& c : key) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 'a' && b <= 'z') c = char(b - 'a' + 'A');
+        else
+            for (const auto& f : kFold)
+                if (b == f.letter) {
+                    c = f.capital;
+                    break;
+                }
+    }
+    return key;
+}
+
+}  // namespace textcodec

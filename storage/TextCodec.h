@@ -13,6 +13,14 @@ std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
 std::string utf8ToCp1250(const std::string& text);
 std::string cp1250ToUtf8(const std::string& text);
+
+// The capital of a Windows-1250 letter (a-z and the code page's own lower-case
+// letters: ą ć ę ł ń ó ś ź ż and the rest); any other byte stays as it is.
+unsigned char cp1250Upper(unsigned char c);
+// A sort key of a Windows-1250 text in the Polish alphabet's order: letters
+// in capitals, a letter with a diacritic folded onto its base letter. Keys
+// compare as unsigned bytes.
+std::string cp1250SortKey(const std::string& text);
 }  // namespace textcodec
 
 namespace textcodec {

@@ -168,8 +168,8 @@ TEST_F(LearnerTest, ChecksRunInOrderAndStopAtTheFirstMissingValue) {
     }
 }
 
-TEST_F(LearnerTest, FirstLettersOfTheNamesGoUpperCaseOnlyForAToZ) {
-    const char* cases[][2] = {{"jan", "Jan"}, {"łukasz", "łukasz"}, {"jan maria", "Jan maria"}, {"Ewa", "Ewa"}};
+TEST_F(LearnerTest, FirstLettersOfTheNamesGoUpperCase) {
+    const char* cases[][2] = {{"jan", "Jan"}, {"łukasz", "Łukasz"}, {"jan maria", "Jan maria"}, {"Ewa", "Ewa"}};
     for (const auto& c : cases) {
         learner(c[0], c[0], 0, "", "", "", "", "");
         CppSQLite3DB db;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "MainWinFixture.h"
+#include "maintenance/SQLImportUnit.h"
+#include "platform/core/Progress.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -45,6 +47,10 @@ protected:
             ::signal(SIGXFSZ, killBySignal ? SIG_DFL : SIG_IGN);
             struct rlimit lim{256 << 10, 256 << 10};
             ::setrlimit(RLIMIT_FSIZE, &lim);
+            // Threads do not survive fork(): Qt's painting threads would never
+            // answer, so the child draws no progress window.
+            FSQLImport = nullptr;
+            platform::setImportProgress(nullptr);
             dialogs.clear();
             dialogs.queueFile(wel);
             main->Importuj1Click();
