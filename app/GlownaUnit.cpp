@@ -208,8 +208,10 @@ void TFGlowna::buildMenus() {
            &TFGlowna::EdytujSwiadectwoToolButtonClick},
           {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", nullptr}}},
         {"Ustawienia1", "Ustawienia",
-         {{"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )", nullptr},
-          {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )", nullptr},
+         {{"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )",
+           &TFGlowna::Formatowaniewiadectwapodstawowe1Click},
+          {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )",
+           &TFGlowna::Ustawieniaczcionki1Click},
           {"N11", "-", nullptr},
           {"Eksportujustawieniakalibracji1", "Eksportuj ustawienia kalibracji",
            &TFGlowna::Eksportujustawieniakalibracji1Click},
@@ -409,12 +411,18 @@ void TFGlowna::Kronoblat1Click() { bFunOpenAddress("other_product_url"); }
 void TFGlowna::FormMouseWheel(int wheelDelta) {
     // Both previews move together, whichever page is in front. A page behind
     // has no scroll range until it is shown, so it takes the position then.
-    for (int i : {0, 1}) {
-        QScrollBar* bar = (i == 0 ? ScrollBox1 : ScrollBox2)->verticalScrollBar();
-        iPreviewScroll[i] = std::max(0, iPreviewScroll[i] - wheelDelta);
-        if (bar->maximum() > 0) iPreviewScroll[i] = std::min(iPreviewScroll[i], bar->maximum());
-        bar->setValue(iPreviewScroll[i]);
-    }
+    for (int i : {0, 1}) vFunScrollPreview(i, iPreviewScroll[i] - wheelDelta);
+}
+
+void TFGlowna::vFunSetPreviewScroll(int position) {
+    for (int i : {0, 1}) vFunScrollPreview(i, position);
+}
+
+void TFGlowna::vFunScrollPreview(int index, int position) {
+    QScrollBar* bar = (index == 0 ? ScrollBox1 : ScrollBox2)->verticalScrollBar();
+    iPreviewScroll[index] = std::max(0, position);
+    if (bar->maximum() > 0) iPreviewScroll[index] = std::min(iPreviewScroll[index], bar->maximum());
+    bar->setValue(iPreviewScroll[index]);
 }
 
 void TFGlowna::wheelEvent(QWheelEvent* event) {

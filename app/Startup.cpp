@@ -23,6 +23,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
+#include "render/Kalibracja.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -119,6 +120,7 @@ bool InstanceLock::acquire(const std::string& dataDir) {
 void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
     createSchoolAndLearnerForms();
+    FKalibracja = new TFKalibracja(FGlowna);
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);
     FWait = new TFWait(FGlowna);
