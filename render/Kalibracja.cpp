@@ -140,7 +140,9 @@ TFKalibracja::TFKalibracja(QWidget* parent) : QDialog(parent) {
     GroupBox2 = place(new QGroupBox(Q(" Ustawienia czcionki "), this), "GroupBox2", 10, 234, 337, 125);
     Label5 = label(GroupBox2, "Label5", "Rozmiar czcionki:", 8, 27);
     UpFontSizeSpeedButton = stepButton(GroupBox2, "UpFontSizeSpeedButton", 4, 105, 20, 25, 25);
-    FontSizeEdit = place(new QLineEdit(GroupBox2), "FontSizeEdit", 136, 24, 33, 21);
+    // A number from the start, like the position edits: "Zastosuj" before any entry was shown then
+    // reaches the store and its message.
+    FontSizeEdit = place(new QLineEdit(QStringLiteral("0"), GroupBox2), "FontSizeEdit", 136, 24, 33, 21);
     FontSizeEdit->setReadOnly(true);
     DownFontSizeSpeedButton = stepButton(GroupBox2, "DownFontSizeSpeedButton", 5, 173, 20, 25, 25);
     Label5->move(std::max(2, 100 - Label5->width()), 27);
@@ -411,7 +413,10 @@ void TFKalibracja::PrzywrocUstawieniaButtonClick() {
     classFunction& f = FGlowna->objFunction;
     if (platform::dialogs().message(W("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"), W("Przywracanie"),
                                     platform::Icon::None, platform::Buttons::YesNo) == platform::Answer::Yes) {
-        std::string source = f.strFunGetCalibFilePath(true);
+        // The shipped copy in the program folder the main window takes its shipped files from.
+        std::string source = FGlowna->strProgramDir.empty()
+                                 ? f.strFunGetCalibFilePath(true)
+                                 : FGlowna->strProgramDir + "/ustawienia/wel_kalibracja.sqset";
         std::string target = f.strFunGetCalibFilePath(false);
         bool copied = !source.empty() && !target.empty() &&
                       filesys::copyFileAtomic(source, target, false, [&](const std::string&) {
