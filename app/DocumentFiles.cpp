@@ -16,6 +16,7 @@
 #include "app/GlownaUnit.h"
 #include "maintenance/SQLImportUnit.h"
 #include "platform/core/Dialogs.h"
+#include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -90,6 +91,8 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
         report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
     }
     bFunRefreshStudentsList(main);
+    // Nothing is selected in the new tree: the preview shows the plain sheet.
+    render::vFunShowPlainSheet(main);
     return true;
 }
 
@@ -146,7 +149,7 @@ void vFunNewDocument(TFGlowna* main) {
     for (auto& c : forms.cert)
         if (c.clear) c.clear();
     if (forms.learner.clear) forms.learner.clear();
-    if (main->drawCertificate) main->drawCertificate(main, forms.cert[0].dialog, false, 0, 1);
+    vFunDrawCertificate(main, forms.cert[0].dialog, false, 0, 1);
 }
 
 // --- commands ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPicture>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -165,6 +166,10 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
 
 TFGlowna::~TFGlowna() {
     if (FGlowna == this) FGlowna = nullptr;
+    objFunction.vFunClosePageCanvases();
+    delete objFunction.pMetafilePage1;
+    delete objFunction.pMetafilePage2;
+    objFunction.pMetafilePage1 = objFunction.pMetafilePage2 = nullptr;
 }
 
 QString TFGlowna::StatusText() const { return StatusLabel->text(); }

@@ -84,10 +84,6 @@ public:
     std::wstring strCalibFileName = L"wel_kalibracja";
     std::wstring strOpenFileName;
 
-    // Drawing of a certificate into the preview or for printing (the renderer
-    // installs it); without one nothing is drawn.
-    std::function<void(TFGlowna*, QDialog* form, bool printMode, int type, int pages)> drawCertificate;
-
     // The program folder the shipped files come from (the executable's folder).
     std::string strProgramDir;
 

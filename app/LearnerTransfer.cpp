@@ -11,6 +11,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Progress.h"
+#include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -89,8 +90,7 @@ void TFGlowna::TreeViewClick() {
     std::string table;
     if (strSelectedTable().empty() || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
-    if (cert >= 0 && drawCertificate)
-        drawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
+    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
 }
 

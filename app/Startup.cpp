@@ -24,6 +24,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
 #include "render/Kalibracja.h"
+#include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -92,6 +93,8 @@ bool vFunInitMainWindow(TFGlowna* main) {
         int value = 0;
         if (f.bFunSqlGetSettingsValue(b.key, &value)) b.box->setChecked(value != 0);
     }
+    f.vFunCreatePageMetafiles();
+    render::vFunShowPlainSheet(main);
     main->bCloseWithoutAsking = false;
     main->bModified = false;
     vFunUpdatePopupMenu(main);

@@ -7,7 +7,9 @@ create table `dir`( name TEXT );
 insert into `dir`(name) values('ustawienia');
 insert into `dir`(name) values('backup');
 insert into `dir`(name) values('aktualizacja');
+insert into `dir`(name) values('grafika');
 
 create table `files`( name TEXT, `update` INTEGER );
 insert into `files`(name, `update`) values('ustawienia/ustawienia.sqset', 0);
 insert into `files`(name, `update`) values('ustawienia/wel_kalibracja.sqset', 0);
+insert into `files`(name, `update`) values('grafika/wel1_prw.bmp', 1);

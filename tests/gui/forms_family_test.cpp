@@ -234,10 +234,11 @@ TEST_F(FamilyTest, ShippedCalibrationPutsEachTextWhereItsControlLies) {
             EXPECT_GE(e->y1, int(c->y * sy)) << e->name;
             EXPECT_LE(e->y2, int((c->y + c->h) * sy) + 1) << e->name;
         }
-        // Every data control and every fixed text has its entry.
+        // Every data control has its entry; the fixed texts are on the blank already.
         for (std::size_t i = 0; i < def.controlCount; ++i)
             if (std::strstr(def.controls[i].name, "_DATA_")) {
-                EXPECT_EQ(named.count(def.controls[i].name), 1u) << def.controls[i].name;
+                const bool fixed = def.controls[i].kind == forms::Kind::Label;
+                EXPECT_EQ(named.count(def.controls[i].name), fixed ? 0u : 1u) << def.controls[i].name;
             }
     }
 }

@@ -50,7 +50,7 @@ std::string calibInsert(const std::string& table, const CalibEntry& e) {
            "font_style_underline,font_style_strike,version) values(" +
            sqlLiteral(e.name) + "," + num(e.x1) + "," + num(e.y1) + "," + num(e.x2) + "," + num(e.y2) + "," +
            sqlLiteral(e.fontName) + "," + num(e.fontSize) + "," + num(e.align) + "," + num(e.bold ? 1 : 0) + "," +
-           num(e.italic ? 1 : 0) + ",'0','0','1');\n";
+           num(e.italic ? 1 : 0) + ",'0','0'," + num(e.version) + ");\n";
 }
 
 }  // namespace toolcommon

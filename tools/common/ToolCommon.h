@@ -24,10 +24,11 @@ struct CalibEntry {
     int fontSize;
     int align;  // 0 left, 1 centre, 2 right, 3 justified
     bool bold, italic;
+    int version = 1;  // revision: a higher one replaces the user's entry at start-up
 };
 
 // The insert statement of one entry into the calibration table of a type
-// ("Wel1" ...); numbers are written as quoted decimal literals, version 1.
+// ("Wel1" ...); numbers are written as quoted decimal literals.
 std::string calibInsert(const std::string& table, const CalibEntry& e);
 
 }  // namespace toolcommon

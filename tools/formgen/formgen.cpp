@@ -105,25 +105,28 @@ QImage drawPage(const FormDef& def, int page) {
 
 int scaled(int v, int from, int to) { return int(std::lround(double(v) * to / from)); }
 
-// The shipped calibration entries of one certificate type: every fixed text
-// and every data field, one entry per line of a memo.
+// Revision of the entries of types 1 to 3. Revision 2 dropped the fixed texts:
+// the start-up upgrade then rewrites an installed table without them.
+constexpr int kCalibVersion = 2;
+
+// The shipped calibration entries of one certificate type: every variable
+// field, one entry per line of a memo. The blanks of these types carry their
+// fixed texts, so printing the labels would print each of them twice.
 void writeCalibration(std::ostream& out, const FormDef& def) {
     // The tables themselves come from the shipped calibration schema.
     const std::string table = "Wel" + std::to_string(def.number);
     for (std::size_t i = 0; i < def.controlCount; ++i) {
         const ControlDef& c = def.controls[i];
-        const bool printed = (c.kind == Kind::Label && has(c.name, "_DATA_LABEL")) || has(c.name, "_DATA_EDIT") ||
-                             has(c.name, "_DATA_COMBOBOX") || has(c.name, "_DATA_MEMO");
+        const bool printed = c.kind != Kind::Label && (has(c.name, "_DATA_EDIT") || has(c.name, "_DATA_COMBOBOX") ||
+                                                       has(c.name, "_DATA_MEMO"));
         if (!printed) continue;
         const int pw = def.pictureWidth[c.page - 1], ph = def.pictureHeight[c.page - 1];
-        int width = c.w;
-        if (c.kind == Kind::Label)
-            width = std::max(c.w, QFontMetrics(forms::labelFont(c.fontSize, c.bold)).horizontalAdvance(QString::fromUtf8(c.text)));
+        const int width = c.w;
         auto entry = [&](const std::string& name, int y, int height) {
             out << toolcommon::calibInsert(
                 table, {name, scaled(c.x, pw, forms::kPageWidth), scaled(y, ph, forms::kPageHeight),
                         scaled(c.x + width, pw, forms::kPageWidth), scaled(y + height, ph, forms::kPageHeight), "Arial",
-                        c.fontSize, int(c.align), c.bold, c.italic});
+                        c.fontSize, int(c.align), c.bold, c.italic, kCalibVersion});
         };
         if (c.kind == Kind::Memo) {
             // One entry per line the memo shows; the two extra characters keep the names apart.
