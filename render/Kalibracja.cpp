@@ -20,6 +20,7 @@
 
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
+#include "forms/FormFonts.h"
 #include "forms/Wel1Unit.h"
 #include "platform/core/Dialogs.h"
 #include "render/Renderer.h"
@@ -111,6 +112,7 @@ TFKalibracja::TFKalibracja(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Q("Formatowanie"));
     setFixedSize(355, 434);
+    setFont(forms::controlFont());  // the designed places fit this small face
     move(599, 249);
 
     Label2 = label(this, "Label2", "Typ świadectwa:", 8, 8);
@@ -159,10 +161,17 @@ TFKalibracja::TFKalibracja(QWidget* parent) : QDialog(parent) {
     KursywaCheckBox = place(new QCheckBox(Q("Kursywa"), GroupBox2), "KursywaCheckBox", 80, 100);
     PodkreslenieCheckBox = place(new QCheckBox(Q("Podkreślenie"), GroupBox2), "PodkreslenieCheckBox", 144, 100);
     PrzekreslenieCheckBox = place(new QCheckBox(Q("Przekreślenie"), GroupBox2), "PrzekreslenieCheckBox", 232, 100);
-    // Laid out one after another, so that longer captions of this font do not overlap.
-    KursywaCheckBox->move(std::max(80, PogrubienieCheckBox->geometry().right() + 4), 100);
-    PodkreslenieCheckBox->move(std::max(144, KursywaCheckBox->geometry().right() + 4), 100);
-    PrzekreslenieCheckBox->move(std::max(232, PodkreslenieCheckBox->geometry().right() + 4), 100);
+    // Spread over the box's width by their captions' widths in this face.
+    {
+        QCheckBox* styles[] = {PogrubienieCheckBox, KursywaCheckBox, PodkreslenieCheckBox, PrzekreslenieCheckBox};
+        int used = 0;
+        for (QCheckBox* b : styles) used += b->width();
+        int gap = std::max(2, (337 - 6 - used) / 3), x = 3;
+        for (QCheckBox* b : styles) {
+            b->move(x, 100);
+            x += b->width() + gap;
+        }
+    }
 
     PrzywrocUstawieniaButton = place(new QPushButton(Q("Przywróć oryginalne ustawienia fomatowania"), this),
                                      "PrzywrocUstawieniaButton", 10, 367, 337, 25);
