@@ -46,6 +46,10 @@ TEST_F(CalibEditorTest, ModeDecidesWhichEntriesAreListedInRowOrder) {
             const Row& first = c.showAll ? kLabel : kName;
             EXPECT_EQ(editor->X1Edit->text(), QString::number(first.x1));
             EXPECT_EQ(editor->Y2Edit->text(), QString::number(first.y2));
+            // a choice made now does not outlive this showing
+            editor->TypRudoraredaComboBox->setCurrentIndex(1);
+            editor->TypRudoraredaComboBoxChange();
+            EXPECT_EQ(items(editor->VariableComboBox), QStringList({Q(kName.name.c_str())}));
         });
         EXPECT_FALSE(main->objFunction.bCalibrationMode);
     }
@@ -382,7 +386,11 @@ TEST_F(CalibEditorTest, ClosingBlanksBothPreviewPages) {
         pm.fill(Qt::blue);
         image->setPixmap(pm);
     }
-    whileOpen(false, [] {});
+    // Escape closes the editor as "Zamknij" does
+    QTimer::singleShot(0, editor.get(), [this] { QTest::keyClick(editor.get(), Qt::Key_Escape); });
+    main->Formatowaniewiadectwapodstawowe1Click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(main->objFunction.bCalibrationMode);
     for (QLabel* image : {main->Image1, main->Image2}) {
         QImage img = image->pixmap().toImage();
         ASSERT_EQ(img.size(), QSize(60, 80));
