@@ -91,8 +91,6 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
         report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
     }
     bFunRefreshStudentsList(main);
-    // Nothing is selected in the new tree: the preview shows the plain sheet.
-    render::vFunShowPlainSheet(main);
     return true;
 }
 

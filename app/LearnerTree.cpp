@@ -10,6 +10,7 @@
 
 #include "app/GlownaUnit.h"
 #include "platform/core/Dialogs.h"
+#include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -83,6 +84,8 @@ void vFunFillStudentsTree(TFGlowna* main) {
     tree->addTopLevelItems(nodes);
     tree->setCurrentItem(nullptr);
     tree->clearSelection();
+    // Nothing is selected now: the preview shows no learner's certificate.
+    render::vFunShowPlainSheet(main);
 }
 
 namespace {

@@ -97,6 +97,15 @@ void BM_TreeSelectionToDrawnPreview_Certificate1(benchmark::State& state) {
     }
 }
 
+// The renderer's share of it: calibration read, both pages drawn and shown.
+void BM_DrawCertificate1Preview(benchmark::State& state) {
+    TFGlowna& main = window();
+    main.TreeViewClick();
+    for (auto _ : state) {
+        if (!vFunDrawCertificate(&main, app::dataForms().cert[0].dialog, false, 0, 2)) state.SkipWithError("not drawn");
+    }
+}
+
 // The same texts at the same places, drawn straight onto a preview-sized picture.
 void BM_Baseline_BareQPainterSameTexts(benchmark::State& state) {
     TFGlowna& main = window();
@@ -150,6 +159,7 @@ void BM_Baseline_BareQPainterSameTexts(benchmark::State& state) {
 
 BENCHMARK(BM_Baseline_BareQPainterSameTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeSelectionToDrawnPreview_Certificate1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCertificate1Preview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

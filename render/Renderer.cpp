@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "app/GlownaUnit.h"
@@ -79,10 +80,9 @@ void drawAligned(QPainter* canvas, const QRect& box, const QString& text, int al
     int y = box.top();
     const int width = box.right() - box.left();
     for (const QString& line : textLines(text)) {
-        const int w = fm.horizontalAdvance(line);
         int x = box.left();
-        if (align == 1) x = box.left() + (width - w) / 2;
-        else if (align == 2) x = box.left() + width - w;
+        if (align == 1) x = box.left() + (width - fm.horizontalAdvance(line)) / 2;
+        else if (align == 2) x = box.left() + width - fm.horizontalAdvance(line);
         if (!line.isEmpty()) canvas->drawText(QPoint(x, y + fm.ascent()), line);
         y += fm.height();
     }
@@ -173,13 +173,29 @@ void setImage(QLabel* label, const QPixmap& pixmap) {
     label->resize(pixmap.size());
 }
 
+// The image's picture, taken out of the label so that drawing on it changes
+// it in place instead of copying the whole sheet first.
+QPixmap takeImage(QLabel* label) {
+    QPixmap pm = label->pixmap();
+    label->setPixmap(QPixmap());
+    return pm;
+}
+
 // Loads the background into both preview images when the file is there.
 void loadBackground(TFGlowna* main) {
     QImage bg = previewBackground(render::strPreviewBackgroundPath(main));
     if (bg.isNull()) return;
-    QPixmap pm = QPixmap::fromImage(bg);
-    setImage(main->Image1, pm);
-    setImage(main->Image2, pm);
+    for (QLabel* label : {main->Image1, main->Image2}) {
+        if (!label) continue;
+        QPixmap pm = takeImage(label);
+        if (pm.size() != bg.size()) pm = QPixmap(bg.size());
+        {
+            QPainter p(&pm);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, bg);
+        }
+        setImage(label, pm);
+    }
 }
 
 }  // namespace
@@ -230,8 +246,8 @@ void classFunction::vFunShowPageMetafiles() {
                         render::kPreviewBottom - render::kPreviewTop);
     for (auto& s : shown) {
         if (!s.image || !s.page) continue;
-        QPixmap pm = s.image->pixmap();
-        if (pm.isNull()) continue;  // nothing to draw on: the page is cut to the empty picture
+        if (s.image->pixmap().isNull()) continue;  // nothing to draw on: the page is cut to the empty picture
+        QPixmap pm = takeImage(s.image);
         {
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);
@@ -403,6 +419,8 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
     QPainter* canvases[2] = {f.pMetafileCanvasPage1, f.pMetafileCanvasPage2};
     std::string lastMemo;
     int memoLine = 0;
+    // Lines of each memo, laid out once per drawing.
+    std::map<QWidget*, QStringList> memoLines;
     for (const auto& item : mainForm->listCalibData) {
         structCalibData* entry = item.get();
         if (!entry) continue;
@@ -433,7 +451,9 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
             } else {
                 ++memoLine;
             }
-            const QStringList lines = memoLinesOf(control);
+            auto known = memoLines.find(control);
+            if (known == memoLines.end()) known = memoLines.emplace(control, memoLinesOf(control)).first;
+            const QStringList& lines = known->second;
             std::string text;
             if (memoLine < lines.size()) text = f.strFunWideToAnsi(lines[memoLine].toStdWString());
             f.vFunDrawFieldText(text, entry, canvas, k.page, memoName);

@@ -146,6 +146,35 @@ TEST_F(CertificateTest, AOnePageTypeAfterATwoPageTypeLeavesPageTwoEmptyAndItsTab
     QRect onScreen = inkBox(shown, QRect(80, 80, 870, 1300));
     EXPECT_NEAR(onScreen.left(), p1.left() + 74, 2);
     EXPECT_NEAR(onScreen.top(), p1.top() + 74, 2);
+
+    // A print drawing leaves the preview as it was and sets the print dialog's page count.
+    const qint64 before[2] = {main->Image1->pixmap().cacheKey(), main->Image2->pixmap().cacheKey()};
+    TFDrukuj printDialog;
+    FDrukuj = &printDialog;
+    ASSERT_TRUE(draw(6, 2, true));
+    FDrukuj = nullptr;
+    EXPECT_EQ(printDialog.iPageCount, 2);
+    EXPECT_TRUE(main->bPrintMode);
+    EXPECT_FALSE(inkBox(page(2)).isNull());
+    EXPECT_EQ(main->Image1->pixmap().cacheKey(), before[0]);
+    EXPECT_EQ(main->Image2->pixmap().cacheKey(), before[1]);
+}
+
+TEST_F(CertificateTest, WithoutTheBackgroundFileThePageIsDrawnOverWhatTheImageHolds) {
+    form.edit("ZMIENNA_X_STR1_DATA_EDIT", "jeden");
+    table("Wel1", {entry("ZMIENNA_X_STR1_DATA_EDIT", 100, 100, 400, 130)});
+    QPixmap old(400, 300);
+    old.fill(Qt::white);
+    main->Image1->setPixmap(old);
+    main->Image2->setPixmap(QPixmap());
+    ASSERT_TRUE(draw(0, 2));
+    QImage shown = main->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), QSize(400, 300));
+    QRect ink = inkBox(shown);
+    EXPECT_NEAR(ink.left(), 174, 2);
+    EXPECT_LT(ink.bottom(), 130 + 74);
+    EXPECT_TRUE(main->Image2->pixmap().isNull());
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(CertificateTest, FailuresShowTheirMessageAndDrawNothing) {
@@ -212,7 +241,9 @@ TEST_F(ShippedTypesTest, EveryTypeOfAFilledInLearnerDrawsWithoutAWarning) {
         ASSERT_TRUE(vFunDrawCertificate(main.get(), all[t], false, t, pages[t])) << t;
         EXPECT_TRUE(dialogs.shown.empty()) << "type " << t + 1;
         EXPECT_FALSE(inkBox(pageImage(*main->objFunction.pMetafilePage1)).isNull()) << "type " << t + 1;
-        if (pages[t] == 2) EXPECT_FALSE(inkBox(pageImage(*main->objFunction.pMetafilePage2)).isNull()) << t + 1;
+        if (pages[t] == 2) {
+            EXPECT_FALSE(inkBox(pageImage(*main->objFunction.pMetafilePage2)).isNull()) << "type " << t + 1;
+        }
     }
 }
 
