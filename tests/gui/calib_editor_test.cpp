@@ -291,6 +291,9 @@ TEST_F(CalibEditorTest, RestoreCopiesTheShippedFileAfterYes) {
         EXPECT_TRUE(testenv::readFile(userCalib()) == c.after);
     }
     EXPECT_FALSE(testenv::exists(userCalib() + "-journal"));
+    struct stat st {};
+    ASSERT_EQ(::stat(userCalib().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(logRows().empty());
 }
 
