@@ -14,7 +14,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -82,9 +81,9 @@ QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y)
     return place(new QLabel(Q(text), parent), name, x, y);
 }
 
+// Every number edit starts at "0": "Zastosuj" before any entry was shown then reaches the store.
 QLineEdit* numberEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    QLineEdit* e = place(new QLineEdit(QStringLiteral("0"), parent), name, x, y, w, h);
-    return e;
+    return place(new QLineEdit(QStringLiteral("0"), parent), name, x, y, w, h);
 }
 
 QToolButton* stepButton(QWidget* parent, const char* name, int icon, int x, int y, int w, int h) {
@@ -142,9 +141,7 @@ TFKalibracja::TFKalibracja(QWidget* parent) : QDialog(parent) {
     GroupBox2 = place(new QGroupBox(Q(" Ustawienia czcionki "), this), "GroupBox2", 10, 234, 337, 125);
     Label5 = label(GroupBox2, "Label5", "Rozmiar czcionki:", 8, 27);
     UpFontSizeSpeedButton = stepButton(GroupBox2, "UpFontSizeSpeedButton", 4, 105, 20, 25, 25);
-    // A number from the start, like the position edits: "Zastosuj" before any entry was shown then
-    // reaches the store and its message.
-    FontSizeEdit = place(new QLineEdit(QStringLiteral("0"), GroupBox2), "FontSizeEdit", 136, 24, 33, 21);
+    FontSizeEdit = numberEdit(GroupBox2, "FontSizeEdit", 136, 24, 33, 21);
     FontSizeEdit->setReadOnly(true);
     DownFontSizeSpeedButton = stepButton(GroupBox2, "DownFontSizeSpeedButton", 5, 173, 20, 25, 25);
     Label5->move(std::max(2, 100 - Label5->width()), 27);
