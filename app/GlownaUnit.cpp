@@ -216,8 +216,10 @@ void TFGlowna::buildMenus() {
            &TFGlowna::EdytujSwiadectwoToolButtonClick},
           {"Drukujwybranewiadectwo1", "Drukuj wybrane świadectwo", &TFGlowna::DrukujToolButtonClick}}},
         {"Ustawienia1", "Ustawienia",
-         {{"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )", nullptr},
-          {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )", nullptr},
+         {{"Formatowaniewiadectwapodstawowe1", "Formatowanie podstawowe ( tylko zmienne )",
+           &TFGlowna::Formatowaniewiadectwapodstawowe1Click},
+          {"Ustawieniaczcionki1", "Formatowanie zaawansowane ( wszystkie obiekty )",
+           &TFGlowna::Ustawieniaczcionki1Click},
           {"N11", "-", nullptr},
           {"Eksportujustawieniakalibracji1", "Eksportuj ustawienia kalibracji",
            &TFGlowna::Eksportujustawieniakalibracji1Click},
@@ -235,8 +237,7 @@ void TFGlowna::buildMenus() {
           {"N9", "-", nullptr},
           {"Kronoblat1", "Kronoblat", &TFGlowna::Kronoblat1Click}}},
     };
-    // One item of a menu; an item without a handler belongs to a subsystem not
-    // built in yet (the calibration editor) and stays disabled.
+    // One item of a menu; every item but a separator has its handler.
     auto addItems = [this](QMenu* menu, const std::vector<Command>& items) {
         for (const Command& c : items) {
             bool separator = std::string(c.text) == "-";
@@ -417,12 +418,18 @@ void TFGlowna::Kronoblat1Click() { bFunOpenAddress("other_product_url"); }
 void TFGlowna::FormMouseWheel(int wheelDelta) {
     // Both previews move together, whichever page is in front. A page behind
     // has no scroll range until it is shown, so it takes the position then.
-    for (int i : {0, 1}) {
-        QScrollBar* bar = (i == 0 ? ScrollBox1 : ScrollBox2)->verticalScrollBar();
-        iPreviewScroll[i] = std::max(0, iPreviewScroll[i] - wheelDelta);
-        if (bar->maximum() > 0) iPreviewScroll[i] = std::min(iPreviewScroll[i], bar->maximum());
-        bar->setValue(iPreviewScroll[i]);
-    }
+    for (int i : {0, 1}) vFunScrollPreview(i, iPreviewScroll[i] - wheelDelta);
+}
+
+void TFGlowna::vFunSetPreviewScroll(int position) {
+    for (int i : {0, 1}) vFunScrollPreview(i, position);
+}
+
+void TFGlowna::vFunScrollPreview(int index, int position) {
+    QScrollBar* bar = (index == 0 ? ScrollBox1 : ScrollBox2)->verticalScrollBar();
+    iPreviewScroll[index] = std::max(0, position);
+    if (bar->maximum() > 0) iPreviewScroll[index] = std::min(iPreviewScroll[index], bar->maximum());
+    bar->setValue(iPreviewScroll[index]);
 }
 
 void TFGlowna::wheelEvent(QWheelEvent* event) {

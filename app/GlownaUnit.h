@@ -119,6 +119,8 @@ public:
     void DrukujToolButtonClick();
     void Eksportujustawieniakalibracji1Click();
     void Importujustawieniakalibracji1Click();
+    void Formatowaniewiadectwapodstawowe1Click();  // the calibration editor, variable texts
+    void Ustawieniaczcionki1Click();               // the calibration editor, every object
     void Instrukcjaobsugi1Click();
     void Oprogramie1Click();
     void Logiprogramu1Click();
@@ -134,6 +136,8 @@ public:
     // Close: true when the window may close.
     bool FormClose();
     void FormMouseWheel(int wheelDelta);
+    // Puts both previews at one vertical position (a page behind takes it when shown).
+    void vFunSetPreviewScroll(int position);
 
     // The selected node's learner table ("" when none) and certificate index (-1 when none).
     std::string strSelectedTable() const;
@@ -153,6 +157,7 @@ protected:
 
 private:
     int iPreviewScroll[2] = {0, 0};
+    void vFunScrollPreview(int index, int position);
     void buildMenus();
     void buildToolBar();
     void optionBoxClick(QCheckBox* box, const char* key);

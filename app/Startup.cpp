@@ -28,6 +28,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
 #include "render/Drukowanie.h"
+#include "render/Kalibracja.h"
 #include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -181,6 +182,7 @@ void createForms() {
     FBackupFiles = new TFBackupFiles(FGlowna);
     createSchoolAndLearnerForms();
     FDrukuj = new TFDrukuj(FGlowna);
+    FKalibracja = new TFKalibracja(FGlowna);
     FLogi = new TFLogi(FGlowna);
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);
