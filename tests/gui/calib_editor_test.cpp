@@ -117,7 +117,9 @@ TEST_F(CalibEditorTest, StepButtonsChangeOnlyTheControls) {
             if (c.second) c.second->setText(c.start2);
             c.click();
             EXPECT_EQ(c.first->text(), c.end1);
-            if (c.second) EXPECT_EQ(c.second->text(), c.end2);
+            if (c.second) {
+                EXPECT_EQ(c.second->text(), c.end2);
+            }
         }
     });
     EXPECT_EQ(rowsOf("Wel1"), before);
@@ -151,8 +153,9 @@ TEST_F(CalibEditorTest, ArrowKeyInX1EditStepsStoresAndKeepsTheFocus) {
             EXPECT_EQ(editor->X2Edit->text(), QString::number(now.x2));
             EXPECT_EQ(editor->Y1Edit->text(), QString::number(now.y1));
             EXPECT_EQ(editor->focusWidget(), editor->X1Edit);
-            if (c.key == Qt::Key_Left)  // the key still moves the caret, from the end of the new text
+            if (c.key == Qt::Key_Left) {  // the key still moves the caret, from the end of the new text
                 EXPECT_EQ(editor->X1Edit->cursorPosition(), editor->X1Edit->text().size() - 1);
+            }
             editor->X1Edit->setText(QString::number(now.x1));
         }
         EXPECT_EQ(rowsOf("Wel1")[0], "STALY_Pan_STR1_DATA_LABEL|10|20|110|40|Times New Roman|12|0|0|0|0|0|3");
@@ -375,8 +378,9 @@ TEST_F(CalibEditorLearnerTest, ClosingPutsBackTheOptionAndTheLearnersTexts) {
         ASSERT_TRUE(main->objFunction.bFunLoadCertData(main->objFunction.strFunGetTmpFilePath(), "PESEL80010112345",
                                                        &rows));
         for (const auto& r : rows)
-            if (r->comp_name == "ZMIENNA_NazwaFormyKsztalcenia_STR1_DATA_EDIT")
+            if (r->comp_name == "ZMIENNA_NazwaFormyKsztalcenia_STR1_DATA_EDIT") {
                 EXPECT_EQ(r->value, A(before.toUtf8().constData()));
+            }
         main->cbPrintWithoutDots->setChecked(false);
     }
     EXPECT_TRUE(dialogs.shown.empty()) << shownTexts()[0];

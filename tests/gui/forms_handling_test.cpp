@@ -123,7 +123,9 @@ TEST_F(HandlingTest, EveryLowerCaseFirstLetterOfTheCodePageGoesUpperCase) {
     for (const auto& n : names) {
         SCOPED_TRACE(n[0]);
         learner(n[0], n[0], 0);
-        if (fn.iFunCheckIsStudentExists(work(), "PESEL", false) == 1) ASSERT_TRUE(fn.bFunDeleteTable(work(), "PESEL"));
+        if (fn.iFunCheckIsStudentExists(work(), "PESEL", false) == 1) {
+            ASSERT_TRUE(fn.bFunDeleteTable(work(), "PESEL"));
+        }
         ucz->show();
         ucz->OKButtonClick();
         EXPECT_EQ(ucz->Imie_DATA_EDIT->text(), U(n[1]));

@@ -103,7 +103,9 @@ void expectDrawnAndMoving(const std::vector<WatchingBar::Look>& looks, bool with
     std::map<int, std::vector<int>> fills;
     for (const auto& l : looks) {
         EXPECT_TRUE(l.busy);
-        if (withLabel) EXPECT_GT(l.labelInk, 20);
+        if (withLabel) {
+            EXPECT_GT(l.labelInk, 20);
+        }
         fills[l.section].push_back(l.barFill);
     }
     const std::vector<int>* longest = &fills.begin()->second;
