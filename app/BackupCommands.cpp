@@ -51,7 +51,7 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     platform::FileDialogRequest req{W("Zapisz dane z kopii"), L"Za\u015bwiadczenia(*.sqwel)|*.sqwel", L"sqwel",
                                     strDocumentFileName};
     std::string target = platform::dialogs().saveFile(req);
-    if (target.empty()) return;
+    if (target.empty() || bFunRefuseWorkingFile(this, target)) return;
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Plik o takiej nazwie już istnieje, czy chcesz nadpisać istniejący plik ?"),
                                     W("Duplikat"), platform::Icon::Warning,

@@ -144,9 +144,11 @@ bool saveTo(const std::string& tmp, const std::string& path) {
     return true;
 }
 
+}  // namespace
+
 // The working file itself chosen as a document: opening it would delete it
 // before the copy, saving onto it would make the working file the document.
-bool refuseWorkingFile(TFGlowna* main, const std::string& path) {
+bool bFunRefuseWorkingFile(TFGlowna* main, const std::string& path) {
     std::string tmp = main->objFunction.strFunGetTmpFilePath();
     struct stat a, b;
     if (tmp.empty() || ::stat(path.c_str(), &a) != 0 || ::stat(tmp.c_str(), &b) != 0) return false;
@@ -155,8 +157,6 @@ bool refuseWorkingFile(TFGlowna* main, const std::string& path) {
                         W("\n\nProszę wybrać inny plik."));
     return true;
 }
-
-}  // namespace
 
 namespace {
 
@@ -274,7 +274,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
     std::string tmp = f.strFunGetTmpFilePath();
     platform::FileDialogRequest req{W("Zapisz"), kDocFilter, L"sqwel", main->strDocumentFileName};
     std::string target = platform::dialogs().saveFile(req);
-    if (target.empty() || refuseWorkingFile(main, target)) return false;
+    if (target.empty() || bFunRefuseWorkingFile(main, target)) return false;
     main->strDocumentFileName = textcodec::utf8ToWide(target);
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"),
@@ -343,7 +343,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
     platform::FileDialogRequest req{W("Wczytaj plik"), kDocFilter, L"sqwel", strOpenFileName};
     std::string path = platform::dialogs().openFile(req);
-    if (path.empty() || refuseWorkingFile(this, path)) return;
+    if (path.empty() || bFunRefuseWorkingFile(this, path)) return;
     strOpenFileName = textcodec::utf8ToWide(path);
     // A file that cannot be opened leaves the open document as it was.
     if (bFunWczytajPlikSwiadectw(this, path)) SetStatusText(QString::fromStdString(path));

@@ -188,6 +188,8 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path);
 bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main);
 bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
 void vFunNewDocument(TFGlowna* main);
+// The working file itself chosen as a document or a target: refused with a message (true).
+bool bFunRefuseWorkingFile(TFGlowna* main, const std::string& path);
 // Keeps a working file left by a crash in the backup folder, recovered through
 // SQLite first (its journal rolled back); keptPath receives the copy's path.
 // False with a message when it cannot.

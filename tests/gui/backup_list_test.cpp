@@ -137,6 +137,21 @@ TEST_F(BackupListTest, RestoreSavesTheChosenCopyUnderTheNewName) {
     EXPECT_FALSE(filesys::fileExists(tmpFile()));
 }
 
+TEST_F(BackupListTest, TheWorkingFileIsNeverARestoreTarget) {
+    copy("2016-03-02_090507.sqwel", std::string("SQLite format 3\0kopia", 21));
+    addLearner("Nowak", "Anna", "70010112345");
+    std::string before = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueFile(tmpFile());
+    restore([this] {
+        pick("2016-03-02_090507.sqwel");
+        list->btnRecoverFromBackupFile->click();
+    });
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind(textcodec::utf8ToWide("Wybrany plik jest plikiem roboczym programu:"), 0), 0u);
+    EXPECT_EQ(readFile(tmpFile()), before);
+}
+
 TEST_F(BackupListTest, CancelInTheListAsksNothing) {
     copy("2016-03-02_090507.sqwel", "b");
     restore([this] {
