@@ -47,24 +47,24 @@ public:
         dir = folder;
         socket = dir + "/cups.sock";
         // Filters run as "lp": the folders on their way must let them through.
-        for (const char* sub : {"", "/root", "/state", "/cache", "/spool", "/log", "/out", "/pdfspool"})
+        for (const char* sub : {"", "/conf", "/state", "/cache", "/spool", "/log", "/out", "/pdfspool"})
             QDir().mkpath(dir + sub);
         QDir().mkpath(dir + "/tmp");
         ::chmod(QFile::encodeName(dir + "/tmp").constData(), 01777);
         for (QString d = dir; d.size() > 1 && d != "/tmp"; d = QFileInfo(d).path())
             ::chmod(QFile::encodeName(d).constData(), 0755);
-        write(dir + "/root/cupsd.conf", "Listen " + socket +
+        write(dir + "/conf/cupsd.conf", "Listen " + socket +
                                            "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultShared No\n"
                                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                            "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
                                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                            "</Policy>\n");
-        write(dir + "/root/cups-files.conf",
-              "ServerRoot " + dir + "/root\nStateDir " + dir + "/state\nCacheDir " + dir + "/cache\nRequestRoot " +
+        write(dir + "/conf/cups-files.conf",
+              "ServerRoot " + dir + "/conf\nStateDir " + dir + "/state\nCacheDir " + dir + "/cache\nRequestRoot " +
                   dir + "/spool\nTempDir " + dir + "/tmp\nErrorLog " + dir + "/log/error_log\nAccessLog " + dir +
                   "/log/access_log\nPageLog " + dir + "/log/page_log\nSystemGroup root\n");
         cupsd.start("/usr/sbin/cupsd",
-                    {"-f", "-c", dir + "/root/cupsd.conf", "-s", dir + "/root/cups-files.conf"});
+                    {"-f", "-c", dir + "/conf/cupsd.conf", "-s", dir + "/conf/cups-files.conf"});
         if (!cupsd.waitForStarted(10000)) return fail("cupsd does not start");
         QElapsedTimer t;
         t.start();
