@@ -161,19 +161,7 @@ TEST_F(CupsPrintTest, ATwoPageCertificateComesOutOfTheQueueAsOnePdfWithBothPages
     EXPECT_NEAR(frame.top(), 15, 0.3);
     EXPECT_NEAR(frame.right(), 12 + 884.0 / 885 * 186, 0.3);
     EXPECT_NEAR(frame.bottom(), 15 + 1313.0 / 1314 * 265, 0.3);
-    // The two text fields within 0.5 mm of where calibration and margin set put them.
-    struct {
-        int page;
-        const int* box;
-        const QImage& img;
-    } fields[] = {{1, kText1, page1}, {2, kText2, page2}};
-    for (auto& f : fields) {
-        SCOPED_TRACE(f.page);
-        QRect region(QPoint(f.box[0] - 20, f.box[1] - 20), QPoint(f.box[2] + 20, f.box[3] + 20));
-        QRectF want = expectedInkMm(f.page, region, margin);
-        ASSERT_FALSE(want.isEmpty());
-        expectNearMm(inkMm(f.img, dpi, want.adjusted(-3, -3, 3, 3)), want, 0.5);
-    }
+    expectTextFieldsOnPaper(page1, page2, dpi, margin);
 }
 
 }  // namespace

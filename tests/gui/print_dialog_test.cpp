@@ -297,24 +297,8 @@ TEST_F(PrintDialogTest, ACertificateFromTheRendererLandsWhereCalibrationAndMargi
     EXPECT_NEAR(frame.right(), 283 + 884.0 / 885 * (4677 - 283), 3);
     EXPECT_NEAR(frame.bottom(), 354 + 1313.0 / 1314 * (6614 - 354), 3);
 
-    // The text fields: inside their calibration boxes, and on paper within 0.5 mm of
-    // where the margin rectangle puts them.
     QImage page1 = printtest::pdfPage(printers->jobs[0].file, 1, 600, home.path("c1"));
-    struct {
-        int page;
-        const int* box;
-        const QImage& img;
-    } fields[] = {{1, kText1, page1}, {2, kText2, page2}};
-    for (auto& f : fields) {
-        SCOPED_TRACE(f.page);
-        QRect region(QPoint(f.box[0] - 20, f.box[1] - 20), QPoint(f.box[2] + 20, f.box[3] + 20));
-        QRectF want = expectedInkMm(f.page, region, margin);
-        ASSERT_FALSE(want.isEmpty());
-        const int base = f.page == 1 ? 0 : 4;
-        EXPECT_GE(want.left(), margin[base] + f.box[0] * (margin[base + 2] - margin[base]) / 885.0 - 0.1);
-        EXPECT_LE(want.bottom(), margin[base + 1] + (f.box[3] + 6) * (margin[base + 3] - margin[base + 1]) / 1314.0);
-        expectNearMm(inkMm(f.img, 600, want.adjusted(-3, -3, 3, 3)), want, 0.5);
-    }
+    expectTextFieldsOnPaper(page1, page2, 600, margin);
 }
 
 TEST_F(PrintDialogTest, SaveRefusesADuplicateAndTakesEveryOtherName) {

@@ -158,6 +158,26 @@ protected:
         EXPECT_NEAR(got.right(), want.right(), tolerance);
         EXPECT_NEAR(got.bottom(), want.bottom(), tolerance);
     }
+    // The two text fields on the printed pages: their ink inside their calibration
+    // boxes, and on paper within 0.5 mm of where the margin rectangles put it.
+    void expectTextFieldsOnPaper(const QImage& page1, const QImage& page2, int dpi, const std::vector<int>& margin) {
+        struct {
+            int page;
+            const int* box;
+            const QImage& img;
+        } fields[] = {{1, kText1, page1}, {2, kText2, page2}};
+        for (auto& f : fields) {
+            SCOPED_TRACE(f.page);
+            QRect region(QPoint(f.box[0] - 20, f.box[1] - 20), QPoint(f.box[2] + 20, f.box[3] + 20));
+            QRectF want = expectedInkMm(f.page, region, margin);
+            ASSERT_FALSE(want.isEmpty());
+            const int base = f.page == 1 ? 0 : 4;
+            EXPECT_GE(want.left(), margin[base] + f.box[0] * (margin[base + 2] - margin[base]) / 885.0 - 0.1);
+            EXPECT_LE(want.bottom(),
+                      margin[base + 1] + (f.box[3] + 6) * (margin[base + 3] - margin[base + 1]) / 1314.0);
+            expectNearMm(inkMm(f.img, dpi, want.adjusted(-3, -3, 3, 3)), want, 0.5);
+        }
+    }
 };
 
 class PrintDialogTest : public PrintTestBase {
