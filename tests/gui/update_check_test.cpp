@@ -27,6 +27,16 @@ std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
 
 class UpdateCheckTest : public UpdateTest {
 protected:
+    // Closes the update dialog with "Zamknij" whenever it stands shown and idle, counting the showings.
+    void closeEveryShowing(QTimer& clicker, int& shows) {
+        QObject::connect(&clicker, &QTimer::timeout, [this, &shows] {
+            if (dialog->isVisible() && !dialog->bDownloading()) {
+                ++shows;
+                dialog->btnClose->click();
+            }
+        });
+        clicker.start(20);
+    }
     Told told() {
         if (dialogs.shown.empty()) return Told::Nothing;
         EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -220,13 +230,7 @@ TEST_F(UpdateCheckTest, TimerShowsTheDialogOnceAndTheProgramGoesOnWhenItCloses) 
     // No installer on the server: the download fails and "Zamknij" closes the dialog.
     int shows = 0;
     QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (dialog->isVisible() && !dialog->bDownloading()) {
-            ++shows;
-            dialog->btnClose->click();
-        }
-    });
-    clicker.start(20);
+    closeEveryShowing(clicker, shows);
     main->show();
     main->AktualizacjaTimer->start();
     ASSERT_TRUE(waitFor([&] { return shows > 0 && !dialog->isVisible(); }));
@@ -241,13 +245,7 @@ TEST_F(UpdateCheckTest, OfferWaitsWhileAnotherDialogIsOpen) {
     // A learner form open: the update dialog (which may end the program) waits for it.
     int shows = 0;
     QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (dialog->isVisible() && !dialog->bDownloading()) {
-            ++shows;
-            dialog->btnClose->click();
-        }
-    });
-    clicker.start(20);
+    closeEveryShowing(clicker, shows);
     QDialog form;
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
