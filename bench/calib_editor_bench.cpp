@@ -25,18 +25,15 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
+#include "bench/BenchQt.h"
 #include "platform/core/Dialogs.h"
 #include "render/Kalibracja.h"
 #include "render/PagePaint.h"
 
 namespace {
 
-QApplication& qapp() {
-    static int argc = 1;
-    static char* argv[] = {(char*)"bench", nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+using benchqt::qapp;
+using benchqt::quietDialogs;
 
 void copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
@@ -58,11 +55,6 @@ const std::string& dataFolder() {
         return data;
     }();
     return dir;
-}
-
-platform::ScriptedDialogs& quietDialogs() {
-    static platform::ScriptedDialogs d;
-    return d;
 }
 
 // The main window, the ten forms and the editor showing type 1, as while the editor is open.

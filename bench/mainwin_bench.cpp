@@ -29,36 +29,18 @@
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
 #include "maintenance/WaitUnit.h"
+#include "bench/BenchQt.h"
 #include "platform/core/Dialogs.h"
 #include "storage/CppSQLite3.h"
 #include "storage/FileSys.h"
 
 namespace {
 
+using benchqt::qapp;
+using benchqt::quietDialogs;
+std::string& benchRoot() { return benchqt::scratchRoot("wel_mainwin_bench"); }
+
 constexpr int kLearners = 1000;
-
-QApplication& qapp() {
-    static int argc = 1;
-    static char* argv[] = {(char*)"bench", nullptr};
-    // Never destroyed: Qt's input devices outlive a static application object.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-std::string& benchRoot() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/wel_mainwin_bench.XXXXXX";
-        std::string d = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-        ::setenv("XDG_DATA_HOME", (d + "/share").c_str(), 1);
-        return d;
-    }();
-    return root;
-}
-
-platform::ScriptedDialogs& quietDialogs() {
-    static platform::ScriptedDialogs d;
-    return d;
-}
 
 // Runs the event loop until the window is on screen.
 bool waitExposed(QWidget* w) {

@@ -19,33 +19,16 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "forms/TableForm.h"
+#include "bench/BenchQt.h"
 #include "platform/core/Dialogs.h"
 #include "render/Renderer.h"
 #include "storage/CppSQLite3.h"
 
 namespace {
 
-QApplication& qapp() {
-    static int argc = 1;
-    static char* argv[] = {(char*)"bench", nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
-std::string& benchRoot() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/wel_render_bench.XXXXXX";
-        std::string d = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-        ::setenv("XDG_DATA_HOME", (d + "/share").c_str(), 1);
-        return d;
-    }();
-    return root;
-}
-
-platform::ScriptedDialogs& quietDialogs() {
-    static platform::ScriptedDialogs d;
-    return d;
-}
+using benchqt::qapp;
+using benchqt::quietDialogs;
+std::string& benchRoot() { return benchqt::scratchRoot("wel_render_bench"); }
 
 // The main window after start-up with the ten forms and a one-learner
 // document whose every field holds a text; certificate 1 of the learner selected.

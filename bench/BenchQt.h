@@ -1,0 +1,40 @@
+// What the GUI benchmarks share: one application object, a scratch folder of
+// their own that holds the data folder, and dialogs that answer nothing.
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/core/Dialogs.h"
+
+namespace benchqt {
+
+inline QApplication& qapp() {
+    static int argc = 1;
+    static char* argv[] = {(char*)"bench", nullptr};
+    // Never destroyed: Qt's input devices outlive a static application object.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A fresh folder /tmp/<name>.XXXXXX, made once per process; XDG_DATA_HOME
+// points below it, so the benchmark never touches the real data folder.
+inline std::string& scratchRoot(const char* name) {
+    static std::string root = [name] {
+        std::string tmpl = std::string("/tmp/") + name + ".XXXXXX";
+        std::string d = ::mkdtemp(&tmpl[0]) ? tmpl : "/tmp";
+        ::setenv("XDG_DATA_HOME", (d + "/share").c_str(), 1);
+        return d;
+    }();
+    return root;
+}
+
+inline platform::ScriptedDialogs& quietDialogs() {
+    static platform::ScriptedDialogs d;
+    return d;
+}
+
+}  // namespace benchqt
