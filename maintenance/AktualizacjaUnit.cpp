@@ -1,23 +1,24 @@
 #include "maintenance/AktualizacjaUnit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
 
-#include <sodium.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/GlownaUnit.h"
+#include "maintenance/InstallerSignature.h"
 #include "platform/core/Dialogs.h"
 #include "storage/TextCodec.h"
 
@@ -34,11 +35,27 @@ const char* const kConnectError = "Błąd połączenia...";
 const char* const kReadError = "Błąd podczas próby czytania pliku...";
 const char* const kWriteError = "Błąd zapisu do pliku";
 const char* const kDownloading = "Pobieranie nowej wersji programu";
+const char* const kCancelled = "Pobieranie zostało przerwane";
+const char* const kVerifying = "Sprawdzanie podpisu instalatora...";
+
+// A descriptor handed from a worker to the GUI thread: closed unless taken,
+// so a call that is dropped (the dialog went first) leaves nothing open.
+struct HandedFd {
+    int fd = -1;
+    ~HandedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int take() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
+};
 
 // The download's thread procedure: the transfer, then the signature beside
 // the file. It touches no control; every change goes to the dialog queued.
 void vFunDownloadUpdateThread(update::Channel& ch, TFAktualizacja* dlg, int download, std::string url,
-                              std::string path) {
+                              std::string path, long long limit) {
     long long step = 1, next = 0;
     update::DownloadReport report;
     report.started = [&](long long length) {
@@ -50,12 +67,28 @@ void vFunDownloadUpdateThread(update::Channel& ch, TFAktualizacja* dlg, int down
         next = received + step;
         ch.post([dlg, download, received] { dlg->vFunDownloadProgress(download, received); });
     };
-    update::DownloadEnd end = update::endFunDownload(url, path, ch.stopFlag(), report);
+    auto file = std::make_shared<HandedFd>();
+    update::DownloadEnd end = update::endFunDownload(url, path, limit, ch.stopFlag(), report, &file->fd);
     std::string signature;
     if (end == update::DownloadEnd::Complete)
-        update::bFunFetchSmall(url + update::kSignatureSuffix, crypto_sign_BYTES, ch.stopFlag(), &signature);
+        update::bFunFetchSmall(url + update::kSignatureSuffix, update::kSignatureBytes, ch.stopFlag(), &signature);
+    if (ch.stopping()) {
+        // Stopped after the file was complete: nothing of it stays.
+        if (file->fd >= 0) ::unlink(path.c_str());
+        return;
+    }
+    ch.post([dlg, download, end, path, signature, file] {
+        dlg->vFunDownloadEnded(download, end, path, signature, file->take());
+    });
+}
+
+// The check of the signature, on a worker thread: it reads the file in pieces
+// through the descriptor that the dialog holds until this ends.
+void vFunVerifyInstallerThread(update::Channel& ch, TFAktualizacja* dlg, int download, int fd,
+                               std::string signature, std::string keyFile) {
+    update::VerifyEnd end = update::endFunVerifyInstaller(fd, signature, keyFile, &ch.stopFlag());
     if (ch.stopping()) return;
-    ch.post([dlg, download, end, path, signature] { dlg->vFunDownloadEnded(download, end, path, signature); });
+    ch.post([dlg, download, end] { dlg->vFunVerifyEnded(download, end); });
 }
 }  // namespace
 
@@ -130,6 +163,9 @@ TFAktualizacja::TFAktualizacja(QWidget* parent)
 
 TFAktualizacja::~TFAktualizacja() {
     worker.stop();
+    // A running download's file went with its worker; a complete one that was
+    // never checked and started goes now.
+    if (iInstallerFd >= 0) vFunDiscardInstaller();
     if (FAktualizacja == this) FAktualizacja = nullptr;
 }
 
@@ -139,12 +175,44 @@ void TFAktualizacja::showEvent(QShowEvent* event) {
 }
 
 void TFAktualizacja::closeEvent(QCloseEvent* event) {
-    if (bRunning) event->ignore();
-    else QDialog::closeEvent(event);
+    // The check of a signature is short and ends in a step of its own.
+    if (bChecking) {
+        event->ignore();
+        return;
+    }
+    vFunCancelDownload();  // the window's close stops a running download
+    QDialog::closeEvent(event);
 }
 
 void TFAktualizacja::reject() {
-    if (!bRunning) QDialog::reject();  // Escape and the window's close wait for the download
+    if (bChecking) return;
+    vFunCancelDownload();  // Escape stops a running download and closes the dialog
+    // A complete download left without "Zainstaluj" was never checked: it goes too.
+    if (bDownloadComplete) vFunDiscardInstaller();
+    QDialog::reject();
+}
+
+void TFAktualizacja::vFunCancelDownload() {
+    if (!bRunning) return;
+    // The worker is told to stop and its calls are dropped; it ends by itself
+    // (the next download or the dialog's end waits for it). The file goes now.
+    worker.cancel();
+    ++iDownload;
+    bRunning = false;
+    bDownloadComplete = false;
+    if (!strDownloadPath.empty()) ::unlink(strDownloadPath.c_str());
+    Progress->setValue(Progress->minimum());
+    editStatus->setText(Q(kCancelled));
+    btnClose->setText(Q("Zamknij"));
+    btnClose->setEnabled(true);
+}
+
+void TFAktualizacja::vFunDiscardInstaller() {
+    if (iInstallerFd >= 0) ::close(iInstallerFd);
+    iInstallerFd = -1;
+    if (!strInstallerPath.empty()) ::unlink(strInstallerPath.c_str());
+    bDownloadComplete = false;
+    strInstallerSignature.clear();
 }
 
 void TFAktualizacja::FormShow() {
@@ -152,12 +220,19 @@ void TFAktualizacja::FormShow() {
     std::string url = base.empty() ? std::string() : base + update::kInstallerPath;
     editDownloadLink->setText(QString::fromStdString(url));
     editDownloadLink->setCursorPosition(0);  // the address from its start
-    btnClose->setEnabled(false);
-    btnClose->setText(Q("Zamknij"));
+    // A former download's thread has ended before anything here touches its file.
+    worker.stop();
+    if (iInstallerFd >= 0) ::close(iInstallerFd);
+    iInstallerFd = -1;
+    bChecking = false;
+    strDownloadPath.clear();
+    // While the download runs the button stops it.
+    btnClose->setEnabled(true);
+    btnClose->setText(Q("Anuluj"));
     int download = ++iDownload;
     bRunning = true;
     if (url.empty() || !FGlowna) {
-        vFunDownloadEnded(download, update::DownloadEnd::ConnectError, "", "");
+        vFunDownloadEnded(download, update::DownloadEnd::ConnectError, "", "", -1);
         return;
     }
     // The folder is made here: its failure is logged through the store, which
@@ -165,16 +240,20 @@ void TFAktualizacja::FormShow() {
     classFunction& f = FGlowna->objFunction;
     std::string data = f.strFunGetMainDirPath();
     std::string dir = data.empty() ? std::string() : data + "/" + update::kDownloadDir;
-    if (dir.empty() || !f.bFunCreateDirWithAccess(dir) || ::chmod(dir.c_str(), 0700) != 0) {
-        vFunDownloadEnded(download, update::DownloadEnd::WriteError, "", "");
+    // The folder is our own, and only we can write it (bFunCreateDirWithAccess
+    // repairs a folder that the group or others could write).
+    if (dir.empty() || !f.bFunCreateDirWithAccess(dir)) {
+        vFunDownloadEnded(download, update::DownloadEnd::WriteError, "", "", -1);
         return;
     }
+    long long limit = update::iFunInstallerLimit(FGlowna);
     std::string path = dir + "/" + update::kDownloadFile;
+    strDownloadPath = path;
     // A former download goes first; unlink removes a link itself, never its target.
     ::unlink(path.c_str());
     update::vFunInitNetwork();
-    worker.start([this, download, url, path](update::Channel& ch) {
-        vFunDownloadUpdateThread(ch, this, download, url, path);
+    worker.start([this, download, url, path, limit](update::Channel& ch) {
+        vFunDownloadUpdateThread(ch, this, download, url, path, limit);
     });
 }
 
@@ -192,22 +271,32 @@ void TFAktualizacja::vFunDownloadProgress(int download, long long received) {
 }
 
 void TFAktualizacja::vFunDownloadEnded(int download, update::DownloadEnd end, const std::string& path,
-                                       const std::string& signature) {
-    if (download != iDownload) return;
+                                       const std::string& signature, int readFd) {
+    if (download != iDownload) {
+        if (readFd >= 0) ::close(readFd);
+        return;
+    }
     bRunning = false;
-    // The flag and the path first: the button is never clickable before them.
-    bDownloadComplete = end == update::DownloadEnd::Complete;
+    // The flag, the path and the file first: the button is never clickable before them.
+    bDownloadComplete = end == update::DownloadEnd::Complete && readFd >= 0;
     if (bDownloadComplete) {
         strInstallerPath = path;
         strInstallerSignature = signature;
+        iInstallerFd = readFd;
         Progress->setValue(Progress->maximum());
         btnClose->setText(Q("Zainstaluj"));
     } else {
+        if (readFd >= 0) ::close(readFd);
         strInstallerSignature.clear();
-        const char* text = end == update::DownloadEnd::ConnectError ? kConnectError
-                           : end == update::DownloadEnd::WriteError ? kWriteError
-                                                                    : kReadError;
-        editStatus->setText(Q(text));
+        QString text;
+        if (end == update::DownloadEnd::TooLarge)
+            text = Q("Plik instalatora przekracza limit %1 MB").arg(update::iFunInstallerLimit(FGlowna) >> 20);
+        else
+            text = Q(end == update::DownloadEnd::ConnectError ? kConnectError
+                     : end == update::DownloadEnd::WriteError ? kWriteError
+                                                              : kReadError);
+        editStatus->setText(text);
+        btnClose->setText(Q("Zamknij"));
     }
     btnClose->setEnabled(true);
 }
@@ -218,28 +307,75 @@ void TFAktualizacja::btnDownloadViaBrowserClick() {
     if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
 }
 
+// "Zainstaluj" ends the program without its questions: never over unsaved
+// changes, whenever they were made (a form or an import may have run since
+// the offer was accepted). True when the install is refused; the downloaded
+// file is then removed.
+bool TFAktualizacja::bFunRefuseUnsaved() {
+    if (!FGlowna || !FGlowna->bModified) return false;
+    vFunDiscardInstaller();
+    // The bell is sounded, not printed: a box shows a control character as a stray glyph.
+    QApplication::beep();
+    platform::dialogs().message(W("Przed aktualizacją programu zapisz dane a następnie uruchom "
+                                  "aktualizację.\nPomoc->Sprawdź czy jest nowa wersja"),
+                                W("Zapisz dane"), platform::Icon::None, platform::Buttons::Ok);
+    done(QDialog::Rejected);
+    return true;
+}
+
 void TFAktualizacja::btnCloseClick() {
-    if (bRunning) return;
-    if (!bDownloadComplete) {
+    if (bChecking) return;
+    if (bRunning) {  // "Anuluj"
+        vFunCancelDownload();
+        return;
+    }
+    if (!bDownloadComplete || iInstallerFd < 0) {
         done(QDialog::Rejected);
         return;
     }
+    if (bFunRefuseUnsaved()) return;
+    // The signature is checked on a worker thread, reading the file in pieces
+    // through the descriptor that the download handed over.
+    bChecking = true;
+    btnClose->setEnabled(false);
+    editStatus->setText(Q(kVerifying));
     std::string keyFile = (FGlowna ? FGlowna->strProgramDir : std::string(".")) + "/" + update::kPublicKeyFile;
-    if (!update::bFunVerifyInstaller(strInstallerPath, strInstallerSignature, keyFile)) {
-        ::unlink(strInstallerPath.c_str());
-        bDownloadComplete = false;
-        platform::showError(W("Nie udało się zweryfikować pobranego instalatora.\n"
-                              "Plik został usunięty i nie zostanie uruchomiony."));
+    int download = iDownload, fd = iInstallerFd;
+    std::string signature = strInstallerSignature;
+    worker.start([this, download, fd, signature, keyFile](update::Channel& ch) {
+        vFunVerifyInstallerThread(ch, this, download, fd, signature, keyFile);
+    });
+}
+
+void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end) {
+    if (download != iDownload || !bChecking) return;
+    bChecking = false;
+    btnClose->setEnabled(true);
+    if (end != update::VerifyEnd::Valid) {
+        vFunDiscardInstaller();
+        if (end == update::VerifyEnd::KeyMissing || end == update::VerifyEnd::KeyUnsafe)
+            platform::showError(W("Nie udało się zweryfikować pobranego instalatora: klucz wydawcy "
+                                  "(aktualizacja.pub w katalogu programu) nie istnieje, jest uszkodzony "
+                                  "albo mogą go zmieniać inni użytkownicy.\n"
+                                  "Plik został usunięty i nie zostanie uruchomiony."));
+        else
+            platform::showError(W("Nie udało się zweryfikować pobranego instalatora.\n"
+                                  "Plik został usunięty i nie zostanie uruchomiony."));
         done(QDialog::Rejected);
         return;
     }
-    // An argument list, no shell: the path is one item whatever it holds.
-    if (!QProcess::startDetached(QString::fromStdString(strInstallerPath), {})) {
-        platform::showError(W("Nie udało się uruchomić instalatora:\n") +
-                            textcodec::utf8ToWide(strInstallerPath));
+    if (bFunRefuseUnsaved()) return;
+    // Exactly the file that was checked runs: the descriptor, not the path.
+    if (!update::bFunStartInstaller(iInstallerFd, strInstallerPath)) {
+        int code = errno;
+        vFunDiscardInstaller();
+        platform::showError(W("Nie udało się uruchomić instalatora:\n") + textcodec::utf8ToWide(strInstallerPath) +
+                            W("\nKod błędu: ") + std::to_wstring(code));
         done(QDialog::Rejected);
         return;
     }
+    ::close(iInstallerFd);
+    iInstallerFd = -1;
     if (FGlowna) FGlowna->bCloseWithoutAsking = true;
     done(QDialog::Accepted);
 }

@@ -1,5 +1,7 @@
 // The update dialog: downloads the installer on a worker thread, shows the
-// progress, and starts the installer once its signature checks out.
+// progress, lets the user stop the download ("Anuluj"), checks the
+// installer's signature on a worker thread and starts exactly the file that
+// was checked.
 #pragma once
 
 #include <QDialog>
@@ -30,14 +32,20 @@ public:
     void btnDownloadViaBrowserClick();
     void btnCloseClick();
 
-    // A download runs: the dialog cannot be closed.
+    // A download runs: "Anuluj", Escape and the window's close stop it.
     bool bDownloading() const { return bRunning; }
+    // The signature is being checked after "Zainstaluj": the dialog waits for it.
+    bool bVerifying() const { return bChecking; }
+    // Stops a running download at once and removes its file.
+    void vFunCancelDownload();
 
-    // Endings of the download thread, applied on the GUI thread.
+    // Endings of the worker threads, applied on the GUI thread. readFd: the
+    // complete file, open for reading; the dialog takes it over.
     void vFunDownloadStarted(int download, long long length);
     void vFunDownloadProgress(int download, long long received);
     void vFunDownloadEnded(int download, update::DownloadEnd end, const std::string& path,
-                           const std::string& signature);
+                           const std::string& signature, int readFd);
+    void vFunVerifyEnded(int download, update::VerifyEnd end);
 
 public slots:
     void reject() override;
@@ -47,8 +55,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void vFunDiscardInstaller();
+    bool bFunRefuseUnsaved();
     bool bRunning = false;
+    bool bChecking = false;
     int iDownload = 0;          // the current download; calls of an earlier one are dropped
+    int iInstallerFd = -1;      // the complete download, open for reading: what is checked and started
+    std::string strDownloadPath;
     long long iDivisor = 1;     // bytes per progress step, so the bar's range fits an int
     update::WorkerThread worker;  // last: stopped before the controls go
 };

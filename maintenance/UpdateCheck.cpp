@@ -6,18 +6,22 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <sodium.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/GlownaUnit.h"
 #include "maintenance/AktualizacjaUnit.h"
+#include "maintenance/InstallerSignature.h"
 #include "maintenance/WorkerThread.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
 #include "storage/TextCodec.h"
 
@@ -30,6 +34,7 @@ const char* const kSignatureSuffix = ".sig";
 const char* const kPublicKeyFile = "aktualizacja.pub";
 const char* const kDownloadDir = "aktualizacja";
 const char* const kDownloadFile = "nowy.run";
+const char* const kSizeLimitKey = "update_installer_limit_mb";
 
 namespace {
 std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
@@ -38,6 +43,9 @@ const char* const kUserAgent = "UPDATE CHECK";
 const long kConnectTimeout = 15;    // seconds
 const long kCheckTimeout = 30;      // the whole version request
 const long kDownloadTimeout = 3600; // the whole installer
+const int32_t kLargestVersionNumber = 9999;
+// How soon an outcome put off by a store operation or a modal window is tried again.
+const int kOutcomeRetryMs = 500;
 }  // namespace
 
 std::string strFunVersionText(const Version& v) {
@@ -79,7 +87,9 @@ public:
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A redirect never lowers the scheme: from https only to https.
+        bool https = url.size() >= 8 && ::strncasecmp(url.c_str(), "https://", 8) == 0;
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -148,9 +158,16 @@ CheckResult resultFunFetchVersion(const std::string& url, const std::atomic<bool
     if (status == 404 || status == 500) {
         r.outcome = CheckOutcome::Quiet;
     } else if (rc == CURLE_OK && status == 200 && body.data.size() == 12) {
-        // Anything else (an error page, a short body, a captive portal) tells nothing.
-        r.outcome = CheckOutcome::Found;
-        r.version = Version{le32(body.data, 0), le32(body.data, 4), le32(body.data, 8)};
+        // Anything else (an error page, a short body, a captive portal) tells
+        // nothing; so do twelve bytes that are no version numbers (the start
+        // of a page read as numbers).
+        Version v{le32(body.data, 0), le32(body.data, 4), le32(body.data, 8)};
+        bool plausible = true;
+        for (int32_t n : {v.major, v.minor, v.build}) plausible = plausible && n >= 0 && n <= kLargestVersionNumber;
+        if (plausible) {
+            r.outcome = CheckOutcome::Found;
+            r.version = v;
+        }
     }
     return r;
 }
@@ -170,6 +187,7 @@ struct FileSink {
     Transfer* transfer;
     const std::string* path;
     const DownloadReport* report;
+    long long maxBytes;
     int fd = -1;
     long long length = -1;
     long long received = 0;
@@ -191,11 +209,14 @@ size_t onFileData(char* p, size_t size, size_t n, void* user) {
         if (s.transfer->status() != 200) return s.fail(DownloadEnd::ReadError);
         s.length = s.transfer->length();
         if (s.length <= 0) return s.fail(DownloadEnd::ReadError);
+        // Too large an answer is refused before a byte of it is written.
+        if (s.length > s.maxBytes) return s.fail(DownloadEnd::TooLarge);
         // A new file only: whatever lies at the path (a link included) stops the download.
         s.fd = ::open(s.path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (s.fd < 0) return s.fail(DownloadEnd::WriteError);
         if (s.report->started) s.report->started(s.length);
     }
+    if (s.received + (long long)len > s.maxBytes) return s.fail(DownloadEnd::TooLarge);
     if (s.received + (long long)len > s.length) return s.fail(DownloadEnd::ReadError);
     for (size_t done = 0; done < len;) {
         ssize_t w = ::write(s.fd, p + done, len - done);
@@ -208,12 +229,26 @@ size_t onFileData(char* p, size_t size, size_t n, void* user) {
     return len;
 }
 
+// Opens the file that fd writes once more, for reading: by its path, but only
+// when the path still leads to that very file. -1 otherwise.
+int reopenForReading(int fd, const std::string& path) {
+    int rfd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (rfd < 0) return -1;
+    struct stat w, r;
+    if (::fstat(fd, &w) != 0 || ::fstat(rfd, &r) != 0 || w.st_dev != r.st_dev || w.st_ino != r.st_ino) {
+        ::close(rfd);
+        return -1;
+    }
+    return rfd;
+}
+
 }  // namespace
 
-DownloadEnd endFunDownload(const std::string& url, const std::string& path, const std::atomic<bool>& stop,
-                           const DownloadReport& report) {
+DownloadEnd endFunDownload(const std::string& url, const std::string& path, long long maxBytes,
+                           const std::atomic<bool>& stop, const DownloadReport& report, int* readFd) {
+    *readFd = -1;
     Transfer t(url, stop, kDownloadTimeout);
-    FileSink sink{&t, &path, &report};
+    FileSink sink{&t, &path, &report, maxBytes};
     CURLcode rc = t.run(&sink, onFileData);
     DownloadEnd end = DownloadEnd::Complete;
     if (stop.load()) end = DownloadEnd::Stopped;
@@ -222,60 +257,100 @@ DownloadEnd endFunDownload(const std::string& url, const std::string& path, cons
     else if (rc != CURLE_OK || sink.fd < 0 || sink.received != sink.length) end = DownloadEnd::ReadError;
     if (sink.fd >= 0) {
         bool flushed = ::fsync(sink.fd) == 0;
+        // The reader is opened while the writer still holds the file: it is the file that was written.
+        if (end == DownloadEnd::Complete && flushed) *readFd = reopenForReading(sink.fd, path);
         bool closed = ::close(sink.fd) == 0;
-        if (end == DownloadEnd::Complete && !(flushed && closed)) end = DownloadEnd::WriteError;
-        if (end != DownloadEnd::Complete) ::unlink(path.c_str());
+        if (end == DownloadEnd::Complete && !(flushed && closed && *readFd >= 0)) end = DownloadEnd::WriteError;
+        if (end != DownloadEnd::Complete) {
+            if (*readFd >= 0) ::close(*readFd);
+            *readFd = -1;
+            ::unlink(path.c_str());
+        }
     }
     return end;
 }
 
-// --- signature -------------------------------------------------------------------------------
+// --- signature and start -------------------------------------------------------------------
 
-namespace {
-
-bool readPublicKey(const std::string& keyFile, unsigned char key[crypto_sign_PUBLICKEYBYTES]) {
-    int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[256];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    if (n <= 0 || n == ssize_t(sizeof buf)) return false;
-    std::string hex(buf, size_t(n));
-    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
-    size_t len = 0;
-    return hex.size() == 2 * crypto_sign_PUBLICKEYBYTES &&
-           sodium_hex2bin(key, crypto_sign_PUBLICKEYBYTES, hex.data(), hex.size(), nullptr, &len, nullptr) == 0 &&
-           len == crypto_sign_PUBLICKEYBYTES;
+VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std::string& keyFile,
+                                const std::atomic<bool>* stop) {
+    // A regular file of ours that nobody else can change.
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || st.st_nlink > 1)
+        return VerifyEnd::Invalid;
+    unsigned char key[kPublicKeyBytes];
+    switch (keyFunReadKeyFile(keyFile, key, sizeof key)) {
+        case KeyRead::Ok: break;
+        case KeyRead::Unsafe: return VerifyEnd::KeyUnsafe;
+        case KeyRead::Missing:
+        case KeyRead::Malformed: return VerifyEnd::KeyMissing;
+    }
+    switch (checkFunVerifyDescriptor(fd, signature, key, stop)) {
+        case SignatureCheck::Valid: break;
+        case SignatureCheck::Stopped: return VerifyEnd::Stopped;
+        case SignatureCheck::Invalid:
+        case SignatureCheck::ReadError: return VerifyEnd::Invalid;
+    }
+    // Executable for its owner only, set on the very file that was checked.
+    return ::fchmod(fd, 0700) == 0 ? VerifyEnd::Valid : VerifyEnd::Invalid;
 }
 
-}  // namespace
-
-bool bFunVerifyInstaller(const std::string& path, const std::string& signature, const std::string& keyFile) {
-    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES) return false;
-    unsigned char key[crypto_sign_PUBLICKEYBYTES];
-    if (!readPublicKey(keyFile, key)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    std::string data;
-    if (ok) {
-        data.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (ok && done < data.size()) {
-            ssize_t r = ::read(fd, &data[done], data.size() - done);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) ok = false;
-            else done += size_t(r);
-        }
+bool bFunStartInstaller(int fd, const std::string& shownName) {
+    // Everything the children need is made before the fork: after it, in a
+    // program with threads, only async-signal-safe calls are made.
+    std::string name = shownName;
+    char* argv[] = {&name[0], nullptr};
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    pid_t child = ::fork();
+    if (child < 0) {
+        int code = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        errno = code;
+        return false;
     }
-    ok = ok && crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                           reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                           key) == 0;
-    // Executable for its owner only, set on the very file that was checked.
-    ok = ok && ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ok;
+    if (child == 0) {
+        // Detached: a session of its own, and the grandchild is nobody's child here.
+        ::close(report[0]);
+        ::setsid();
+        pid_t grandchild = ::fork();
+        if (grandchild != 0) {
+            if (grandchild < 0) {
+                int code = errno;
+                (void)!::write(report[1], &code, sizeof code);
+            }
+            ::_exit(0);
+        }
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A script's interpreter reads it through /dev/fd/N: the descriptor
+        // stays open across the exec (the report pipe does not).
+        int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+        ::fexecve(fd, argv, environ);
+        int code = errno;
+        (void)!::write(report[1], &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // End of file: the exec closed the pipe; a number: the reason it failed.
+    int code = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (n > 0) {
+        errno = code ? code : EIO;
+        return false;
+    }
+    return true;
 }
 
 // --- the check, GUI side ------------------------------------------------------------------------
@@ -316,6 +391,20 @@ public:
 
     // The outcome on the GUI thread: the questions and the hand-over to the update dialog.
     void vFunCheckOutcome(const CheckResult& r) {
+        // A store operation runs (its progress window lets queued calls
+        // through) or a modal window is open: the outcome waits for both to end.
+        if (platform::storeBusy() || QApplication::activeModalWidget()) {
+            pending_ = r;
+            if (!retry_) {
+                retry_ = new QTimer(this);
+                retry_->setObjectName("UpdateOutcomeRetry");
+                retry_->setSingleShot(true);
+                retry_->setInterval(kOutcomeRetryMs);
+                connect(retry_, &QTimer::timeout, this, [this] { vFunCheckOutcome(pending_); });
+            }
+            if (!retry_->isActive()) retry_->start();
+            return;
+        }
         running_ = false;
         bool silent = !interactive_;
         if (r.outcome == CheckOutcome::Quiet) return;
@@ -355,6 +444,8 @@ private:
     TFGlowna* main_;
     bool running_ = false;
     bool interactive_ = false;
+    CheckResult pending_;
+    QTimer* retry_ = nullptr;
     WorkerThread worker_;  // last: stopped before the rest goes
 };
 
@@ -382,6 +473,13 @@ bool bFunUpdateCheckBusy(TFGlowna* main) {
     return c && static_cast<UpdateChecker*>(c)->running();
 }
 
+long long iFunInstallerLimit(TFGlowna* main) {
+    int mb = 0;
+    if (!main || !main->objFunction.bFunSqlGetSettingsValue(kSizeLimitKey, &mb) || mb < 1)
+        mb = kDefaultInstallerLimitMb;
+    return (long long)mb * 1024 * 1024;
+}
+
 }  // namespace update
 
 // --- the main window's two handlers ---------------------------------------------------------------
@@ -389,8 +487,9 @@ bool bFunUpdateCheckBusy(TFGlowna* main) {
 void TFGlowna::Sprawdczyjestnowawersja1Click() { update::vFunStartUpdateCheck(this, 0); }
 
 void TFGlowna::AktualizacjaTimerTimer() {
-    // Another dialog is open (a form, a question): the offer waits for it.
-    if (QApplication::activeModalWidget()) return;
+    // Another dialog is open (a form, a question) or a store operation runs:
+    // the offer waits for them.
+    if (QApplication::activeModalWidget() || platform::storeBusy()) return;
     AktualizacjaTimer->stop();
     if (!FAktualizacja) return;
     FAktualizacja->exec();

@@ -33,12 +33,15 @@ void WorkerThread::start(std::function<void(Channel&)> body) {
 
 bool WorkerThread::busy() const { return channel_ && !channel_->done_.load(); }
 
+void WorkerThread::cancel() {
+    if (!channel_) return;
+    channel_->stop_ = true;
+    std::lock_guard<std::mutex> lock(channel_->mutex_);
+    channel_->receiver_ = nullptr;
+}
+
 void WorkerThread::stop() {
-    if (channel_) {
-        channel_->stop_ = true;
-        std::lock_guard<std::mutex> lock(channel_->mutex_);
-        channel_->receiver_ = nullptr;
-    }
+    cancel();
     if (thread_.joinable()) thread_.join();
 }
 

@@ -46,6 +46,10 @@ public:
     bool busy() const;
     // Asks the body to stop, drops its pending and later calls, and waits for it.
     void stop();
+    // The same without waiting: the body ends by itself soon after; the next
+    // start() or stop() waits for it. Calls it queued before this still
+    // arrive: the owner tells them apart by its own count.
+    void cancel();
 
 private:
     QObject* receiver_;

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   libsqlite3-dev libjpeg62-turbo-dev libcurl4-openssl-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core xdg-utils
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils libssl-dev ca-certificates
   cups printer-driver-cups-pdf
 )
 missing=()

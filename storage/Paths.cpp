@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,23 @@ bool makeParents(const std::string& path) {
     return filesys::dirExists(path);
 }
 
+// A folder of ours that others may enter or write is made 0700, as every data
+// folder is: someone who can write it could swap what the program reads or
+// starts. The mode is set on the folder that was opened, never through a link
+// put there meanwhile. 0, or the error code when it stays as it was.
+int repairedMode(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st;
+    int code = 0;
+    if (::fstat(fd, &st) != 0) code = errno;
+    else if (!S_ISDIR(st.st_mode)) code = EEXIST;
+    else if (st.st_uid != geteuid()) code = EACCES;
+    else if (::fchmod(fd, 0700) != 0) code = errno;
+    ::close(fd);
+    return code;
+}
+
 }  // namespace
 
 std::string classFunction::strFunFoldUserName(std::string name) {
@@ -78,7 +96,9 @@ bool classFunction::bFunCreateDir(const std::string& path, bool report) {
         if (S_ISLNK(st.st_mode)) code = ELOOP;
         else if (!S_ISDIR(st.st_mode)) code = EEXIST;
         else if (st.st_uid != geteuid()) code = EACCES;
-        else return true;
+        else if ((st.st_mode & 077) == 0) return true;
+        else code = repairedMode(path);  // 0 when it is 0700 now
+        if (code == 0) return true;
     } else if (::mkdir(path.c_str(), 0700) == 0) {
         return true;
     } else {

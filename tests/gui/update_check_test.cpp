@@ -1,8 +1,11 @@
 // The version check against a server of the test's own: which answers count,
 // what each mode tells, the question, the hand-over to the update dialog.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
+
+#include "platform/core/Busy.h"
 
 #include "update_support.h"
 
@@ -36,6 +39,15 @@ protected:
             }
         });
         clicker.start(20);
+    }
+    // Starts a check and waits, without running the event loop, until the
+    // server has answered and the outcome lies queued for the GUI thread.
+    void queueOutcome(int mode) {
+        update::vFunStartUpdateCheck(main.get(), mode);
+        QElapsedTimer t;
+        t.start();
+        while (server->requests().empty() && t.elapsed() < 10000) QThread::msleep(5);
+        QThread::msleep(400);
     }
     Told told() {
         if (dialogs.shown.empty()) return Told::Nothing;
@@ -75,7 +87,14 @@ TEST_F(UpdateCheckTest, EveryAnswerOfTheServerInBothModes) {
         {"1.1.9", 200, versionFile(1, 1, 9), Told::Nothing, Told::NoNewVersion},
         {"0.9.9", 200, versionFile(0, 9, 9), Told::Nothing, Told::NoNewVersion},
         {"0.99.99", 200, versionFile(0, 99, 99), Told::Nothing, Told::NoNewVersion},
-        {"-1.5.5 (signed)", 200, versionFile(-1, 5, 5), Told::Nothing, Told::NoNewVersion},
+        {"9999.9999.9999 (the largest numbers)", 200, versionFile(9999, 9999, 9999), Told::Question, Told::Question},
+        // Numbers outside 0 to 9999 are no version: the answer is no answer.
+        {"-1.5.5", 200, versionFile(-1, 5, 5), Told::Nothing, Told::Warning},
+        {"10000.0.0", 200, versionFile(10000, 0, 0), Told::Nothing, Told::Warning},
+        {"1.2.10000", 200, versionFile(1, 2, 10000), Told::Nothing, Told::Warning},
+        {"1.-3.0", 200, versionFile(1, -3, 0), Told::Nothing, Told::Warning},
+        {"the first 12 bytes of a page", 200, "<html><head>", Told::Nothing, Told::Warning},
+        {"12 bytes of text", 200, "HTTP/1.1 200", Told::Nothing, Told::Warning},
         {"404", 404, html, Told::Nothing, Told::Nothing},
         {"500", 500, html, Told::Nothing, Told::Nothing},
         {"404 with twelve bytes", 404, versionFile(2, 0, 0), Told::Nothing, Told::Nothing},
@@ -254,6 +273,92 @@ TEST_F(UpdateCheckTest, OfferWaitsWhileAnotherDialogIsOpen) {
     EXPECT_EQ(shows, 0);
     EXPECT_TRUE(main->AktualizacjaTimer->isActive());
     form.hide();
+    main->AktualizacjaTimerTimer();
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(main->AktualizacjaTimer->isActive());
+}
+
+// Records, for every box, whether a store operation ran and whether a modal
+// window was open when it came.
+class WatchingDialogs : public platform::ScriptedDialogs {
+public:
+    std::vector<bool> busyAtBox, modalAtBox;
+    std::vector<std::wstring> captions;
+    Answer message(const std::wstring& text, const std::wstring& caption, Icon icon, Buttons buttons) override {
+        busyAtBox.push_back(platform::storeBusy());
+        modalAtBox.push_back(QApplication::activeModalWidget() != nullptr);
+        captions.push_back(caption);
+        return ScriptedDialogs::message(text, caption, icon, buttons);
+    }
+};
+
+TEST_F(UpdateCheckTest, OutcomeWaitsUntilAnImportHasEnded) {
+    // The import's progress window lets queued calls through: the question
+    // must not come in the middle of the import.
+    app::setDocumentStore(&store);
+    server->route(kVersionUrlPath, {200, versionFile(1, 3, 0)});
+    std::string wel = home.path("stary.wel");
+    testenv::writeFile(wel, "Brzoza;Ewa;61010112345\n");
+    WatchingDialogs boxes;
+    boxes.queueFile(wel);
+    queueOutcome(0);
+    main->Importuj1Click();
+    EXPECT_EQ(treeTexts(), QStringList({mwtest::Q("Brzoza Ewa")}));
+    EXPECT_TRUE(boxes.captions.empty()) << "a box came during the import";
+    ASSERT_TRUE(waitFor([this] { return !update::bFunUpdateCheckBusy(main.get()); }));
+    ASSERT_EQ(boxes.captions, std::vector<std::wstring>({W("Nowa wersja")}));
+    EXPECT_FALSE(boxes.busyAtBox[0]);
+}
+
+TEST_F(UpdateCheckTest, OutcomeWaitsUntilALearnerSaveHasEnded) {
+    server->route(kVersionUrlPath, {200, versionFile(1, 3, 0)});
+    WatchingDialogs boxes;
+    queueOutcome(1);
+    // The form's OK saves the learner under the wait window, which lets queued calls through.
+    addLearner("Nowak", "Anna", "70010112345");
+    EXPECT_EQ(treeTexts(), QStringList({mwtest::Q("Nowak Anna")}));
+    EXPECT_TRUE(boxes.captions.empty()) << "a box came during the save";
+    ASSERT_TRUE(waitFor([this] { return !update::bFunUpdateCheckBusy(main.get()); }));
+    ASSERT_EQ(boxes.captions, std::vector<std::wstring>({W("Nowa wersja")}));
+    EXPECT_FALSE(boxes.busyAtBox[0]);
+}
+
+TEST_F(UpdateCheckTest, OutcomeWaitsWhileAModalWindowIsOpen) {
+    server->route(kVersionUrlPath, {200, versionFile(1, 3, 0)});
+    WatchingDialogs boxes;
+    update::vFunStartUpdateCheck(main.get(), 0);
+    // A form open for a while: the check's answer arrives meanwhile.
+    QDialog form(main.get());
+    size_t boxesWhileOpen = 99;
+    QElapsedTimer open;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (open.elapsed() < 1500) return;
+        boxesWhileOpen = boxes.captions.size();
+        form.accept();
+    });
+    closer.start(20);
+    open.start();
+    form.exec();
+    closer.stop();
+    EXPECT_FALSE(server->requests().empty());
+    EXPECT_EQ(boxesWhileOpen, 0u);
+    ASSERT_TRUE(waitFor([this] { return !update::bFunUpdateCheckBusy(main.get()); }));
+    ASSERT_EQ(boxes.captions, std::vector<std::wstring>({W("Nowa wersja")}));
+    EXPECT_FALSE(boxes.modalAtBox[0]);
+}
+
+TEST_F(UpdateCheckTest, OfferWaitsWhileAStoreOperationRuns) {
+    int shows = 0;
+    QTimer clicker;
+    closeEveryShowing(clicker, shows);
+    main->AktualizacjaTimer->start();
+    {
+        platform::StoreBusyGuard busy;
+        main->AktualizacjaTimerTimer();
+        EXPECT_EQ(shows, 0);
+        EXPECT_TRUE(main->AktualizacjaTimer->isActive());
+    }
     main->AktualizacjaTimerTimer();
     EXPECT_EQ(shows, 1);
     EXPECT_FALSE(main->AktualizacjaTimer->isActive());

@@ -132,7 +132,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-TEST_F(UpdateDownloadTest, DialogStaysWhileTheDownloadRunsAndTheBrowserButtonWorks) {
+TEST_F(UpdateDownloadTest, BrowserButtonWorksWhileTheDownloadRuns) {
     TestHttpServer::Reply slow{200, bytes(16384 * 12)};
     slow.pauseMs = 60;
     server->route(kInstallerUrlPath, slow);
@@ -141,10 +141,9 @@ TEST_F(UpdateDownloadTest, DialogStaysWhileTheDownloadRunsAndTheBrowserButtonWor
     dialog->show();
     ASSERT_TRUE(waitFor([this] { return dialog->Progress->value() > 0; }));
     ASSERT_TRUE(dialog->bDownloading());
-    EXPECT_FALSE(dialog->btnClose->isEnabled());
-    dialog->close();
-    dialog->reject();
-    EXPECT_TRUE(dialog->isVisible());
+    // While it runs the button stops it.
+    EXPECT_TRUE(dialog->btnClose->isEnabled());
+    EXPECT_EQ(dialog->btnClose->text(), "Anuluj");
     dialog->btnDownloadViaBrowser->click();
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0].toString().toStdString(), server->base() + kInstallerUrlPath);
@@ -152,8 +151,113 @@ TEST_F(UpdateDownloadTest, DialogStaysWhileTheDownloadRunsAndTheBrowserButtonWor
     ASSERT_TRUE(waitFor([this] { return !dialog->bDownloading(); }));
     QDesktopServices::unsetUrlHandler("http");
     EXPECT_TRUE(bDownloadComplete);
+    EXPECT_EQ(dialog->btnClose->text(), "Zainstaluj");
+    // Closed without "Zainstaluj": the file, never checked, does not stay.
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_FALSE(bDownloadComplete);
+}
+
+// An answer that trickles in: 200 bytes every quarter second, a megabyte in all.
+TestHttpServer::Reply trickle() {
+    TestHttpServer::Reply r{200, ""};
+    r.size = 1 << 20;
+    r.piece = 200;
+    r.pauseMs = 250;
+    return r;
+}
+
+TEST_F(UpdateDownloadTest, AnulujStopsATrickleAtOnceAndRemovesThePartialFile) {
+    server->route(kInstallerUrlPath, trickle());
+    dialog->show();
+    ASSERT_TRUE(waitFor([this] { return testenv::exists(downloadPath()) && dialog->Progress->value() > 0; }));
+    ASSERT_TRUE(dialog->bDownloading());
+    ASSERT_TRUE(dialog->btnClose->isEnabled());
+    ASSERT_EQ(dialog->btnClose->text(), "Anuluj");
+    QElapsedTimer t;
+    t.start();
+    dialog->btnClose->click();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_FALSE(dialog->bDownloading());
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_EQ(dialog->editStatus->text(), QString::fromUtf8("Pobieranie zostało przerwane"));
+    EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
+    EXPECT_TRUE(dialog->btnClose->isEnabled());
+    EXPECT_FALSE(bDownloadComplete);
+    // The dialog stays, with the address for the browser at hand.
+    EXPECT_TRUE(dialog->isVisible());
+    // The transfer itself ends: the server sees its client go, and nothing comes back later.
+    ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }, 5000));
+    for (int i = 0; i < 10; ++i) QThread::msleep(50), QCoreApplication::processEvents();
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
+    EXPECT_LT(server->bodySent(), 1 << 20);
+    dialog->btnClose->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(UpdateDownloadTest, EscapeAndTheWindowsCloseStopTheDownloadAndCloseTheDialog) {
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close");
+        server = std::make_unique<TestHttpServer>();
+        setAddress(server->base());
+        server->route(kInstallerUrlPath, trickle());
+        dialog->show();
+        ASSERT_TRUE(waitFor([this] { return testenv::exists(downloadPath()) && dialog->Progress->value() > 0; }));
+        if (escape) dialog->reject();
+        else dialog->close();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->bDownloading());
+        EXPECT_FALSE(testenv::exists(downloadPath()));
+        ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }, 5000));
+    }
+}
+
+TEST_F(UpdateDownloadTest, AnswerAboveTheLimitIsRefusedBeforeAByteIsWritten) {
+    setLimitMb(1);
+    // Three megabytes that would take six seconds to arrive.
+    TestHttpServer::Reply large{200, ""};
+    large.size = 3 << 20;
+    large.piece = 65536;
+    large.pauseMs = 125;
+    server->route(kInstallerUrlPath, large);
+    QElapsedTimer t;
+    t.start();
+    download();
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(dialog->editStatus->text(), QString::fromUtf8("Plik instalatora przekracza limit 1 MB"));
+    EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
+    EXPECT_TRUE(dialog->btnClose->isEnabled());
+    EXPECT_FALSE(bDownloadComplete);
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_LT(server->bodySent(), 1 << 20);
+    dialog->hide();
+
+    // Exactly the limit is accepted.
+    TestHttpServer::Reply fits{200, ""};
+    fits.size = 1 << 20;
+    server->route(kInstallerUrlPath, fits);
+    download();
+    EXPECT_TRUE(bDownloadComplete);
+    EXPECT_TRUE(testenv::readFile(downloadPath()) == TestHttpServer::generated(1 << 20));
+}
+
+TEST_F(UpdateDownloadTest, LimitComesFromTheSettingsFileAnd512MBByDefault) {
+    EXPECT_EQ(update::iFunInstallerLimit(main.get()), 512LL << 20);  // the shipped settings
+    setLimitMb(0);
+    EXPECT_EQ(update::iFunInstallerLimit(main.get()), 512LL << 20);
+    setLimitMb(-5);
+    EXPECT_EQ(update::iFunInstallerLimit(main.get()), 512LL << 20);
+    setLimitMb(2048);
+    EXPECT_EQ(update::iFunInstallerLimit(main.get()), 2048LL << 20);
+    // A settings file of an earlier version, without the key.
+    CppSQLite3DB db;
+    db.OpenFile(main->objFunction.strFunGetSettingsFilePath(false));
+    db.ExecuteStatement("delete from settings where name='update_installer_limit_mb'");
+    db.CloseFile();
+    EXPECT_EQ(update::iFunInstallerLimit(main.get()), 512LL << 20);
 }
 
 TEST_F(UpdateDownloadTest, EveryShowingDownloadsAnew) {
@@ -165,8 +269,8 @@ TEST_F(UpdateDownloadTest, EveryShowingDownloadsAnew) {
     second.delayMs = 300;
     server->route(kInstallerUrlPath, second);
     dialog->show();
-    EXPECT_FALSE(dialog->btnClose->isEnabled());
-    EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
+    EXPECT_TRUE(dialog->bDownloading());
+    EXPECT_EQ(dialog->btnClose->text(), "Anuluj");  // no "Zainstaluj" until the new download ends
     EXPECT_FALSE(testenv::exists(downloadPath()));  // the former file went first
     ASSERT_TRUE(waitFor([this] { return !dialog->bDownloading(); }));
     EXPECT_EQ(testenv::readFile(downloadPath()), "druga wersja");

@@ -1,17 +1,91 @@
 // Starting the downloaded installer: only with a valid signature of the
 // publisher's key from the program folder; then the program ends without a
 // question. Anything else starts nothing, removes the file and goes on.
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
+
+#include <fstream>
 
 #include "update_support.h"
 
 using namespace uptest;
+using platform::Answer;
 
 namespace {
 
 std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
+
+const char* const kVerifyFailed =
+    "Nie udało się zweryfikować pobranego instalatora.\nPlik został usunięty i nie zostanie uruchomiony.";
+const char* const kKeyRefused =
+    "Nie udało się zweryfikować pobranego instalatora: klucz wydawcy (aktualizacja.pub w katalogu programu) "
+    "nie istnieje, jest uszkodzony albo mogą go zmieniać inni użytkownicy.\n"
+    "Plik został usunięty i nie zostanie uruchomiony.";
+const char* const kSaveFirst =
+    "Przed aktualizacją programu zapisz dane a następnie uruchom aktualizację.\nPomoc->Sprawdź czy jest nowa wersja";
+
+// Puts another file at a path from a thread of its own, at the moment the
+// program forks to start a process: after the installer was checked, before
+// it is started. The fork waits until the swap is done.
+class ForkSwapper {
+public:
+    ForkSwapper(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {
+        if (::pipe2(go_, O_CLOEXEC) != 0 || ::pipe2(done_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        thread_ = std::thread([this] {
+            char c;
+            if (::read(go_[0], &c, 1) != 1 || c != 's') return;
+            swapped = ::rename(from_.c_str(), to_.c_str()) == 0;
+            (void)!::write(done_[1], "d", 1);
+        });
+        static std::once_flag once;
+        std::call_once(once, [] { ::pthread_atfork(&ForkSwapper::prepare, nullptr, nullptr); });
+        pid_ = ::getpid();
+        armed().store(this);
+    }
+    ~ForkSwapper() {
+        armed().store(nullptr);
+        (void)!::write(go_[1], "q", 1);
+        thread_.join();
+        for (int fd : {go_[0], go_[1], done_[0], done_[1]}) ::close(fd);
+    }
+    std::atomic<bool> swapped{false};
+
+private:
+    static std::atomic<ForkSwapper*>& armed() {
+        static std::atomic<ForkSwapper*> a{nullptr};
+        return a;
+    }
+    static void prepare() {
+        ForkSwapper* s = armed().load();
+        if (!s || ::getpid() != s->pid_ || !armed().compare_exchange_strong(s, nullptr)) return;
+        char c;
+        if (::write(s->go_[1], "s", 1) == 1) (void)!::read(s->done_[0], &c, 1);
+    }
+    std::string from_, to_;
+    int go_[2], done_[2];
+    pid_t pid_;
+    std::thread thread_;
+};
+
+// Peak memory of this process in KiB, and its reset.
+long peakRssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+bool resetPeakRss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return bool(out);
+}
 
 class UpdateInstallTest : public UpdateTest {
 protected:
@@ -25,6 +99,7 @@ protected:
         std::string program = home.path("program");
         ::mkdir(program.c_str(), 0700);
         testenv::writeFile(program + "/aktualizacja.pub", publisher.publicHex());
+        ::chmod((program + "/aktualizacja.pub").c_str(), 0644);
         main->strProgramDir = program;
         marker = home.path("zainstalowano");
         installer = "#!/bin/sh\necho ok > '" + marker + "'\n";
@@ -73,6 +148,10 @@ TEST_F(UpdateInstallTest, InstallerWithoutAValidSignatureIsRemovedAndNeverRuns) 
     const std::string goodSig = publisher.sign(installer);
     const std::string strangerSig = stranger.sign(installer);
     const std::string shortSig = goodSig.substr(0, 63);
+    unsigned char plain[crypto_sign_BYTES];
+    crypto_sign_detached(plain, nullptr, reinterpret_cast<const unsigned char*>(installer.data()), installer.size(),
+                         publisher.sk);
+    const std::string plainSig(reinterpret_cast<char*>(plain), sizeof plain);
     struct {
         const char* name;
         std::string body;
@@ -87,6 +166,7 @@ TEST_F(UpdateInstallTest, InstallerWithoutAValidSignatureIsRemovedAndNeverRuns) 
         {"signature cut short", installer, &shortSig, [] {}},
         {"no key in the program folder", installer, &goodSig,
          [&] { ::unlink((main->strProgramDir + "/aktualizacja.pub").c_str()); }},
+        {"a signature of the whole file, not of its hash (plain Ed25519)", installer, &plainSig, [] {}},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -99,14 +179,15 @@ TEST_F(UpdateInstallTest, InstallerWithoutAValidSignatureIsRemovedAndNeverRuns) 
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, W("Błąd"));
         EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Error);
-        EXPECT_EQ(dialogs.shown[0].text, W("Nie udało się zweryfikować pobranego instalatora.\n"
-                                           "Plik został usunięty i nie zostanie uruchomiony."));
+        EXPECT_EQ(dialogs.shown[0].text, W(std::string(r.name) == "no key in the program folder" ? kKeyRefused
+                                                                                                 : kVerifyFailed));
         EXPECT_FALSE(testenv::exists(downloadPath()));
         EXPECT_FALSE(main->bCloseWithoutAsking);
         EXPECT_TRUE(main->isVisible());
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(bDownloadComplete);
         testenv::writeFile(main->strProgramDir + "/aktualizacja.pub", publisher.publicHex());
+        ::chmod((main->strProgramDir + "/aktualizacja.pub").c_str(), 0644);
     }
     // Nothing was started by any of them.
     QThread::msleep(300);
@@ -119,6 +200,249 @@ TEST_F(UpdateInstallTest, ShippedKeyIsStagedInTheProgramFolder) {
     while (!key.empty() && key.back() == '\n') key.pop_back();
     ASSERT_EQ(key.size(), 64u);
     EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+// The offer is accepted on a clean document; a form or an import changes it
+// before "Zainstaluj": the program must not end over the unsaved changes.
+TEST_F(UpdateInstallTest, ChangesMadeAfterTheOfferWasAcceptedKeepTheProgramOpen) {
+    app::setDocumentStore(&store);
+    std::string sig = publisher.sign(installer);
+    serve(installer, &sig);
+    server->route(kVersionUrlPath, {200, versionFile(1, 3, 0)});
+    std::string wel = home.path("stary.wel");
+    testenv::writeFile(wel, "Brzoza;Ewa;61010112345\n");
+    struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a learner saved in a form", [&] { addLearner("Nowak", "Anna", "70010112345"); }},
+        {"an import", [&] {
+             dialogs.queueFile(wel);
+             main->Importuj1Click();
+         }},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        main->bModified = false;
+        dialogs.clear();
+        dialogs.queueAnswer(Answer::Yes);
+        update::vFunStartUpdateCheck(main.get(), 0);
+        ASSERT_TRUE(waitFor([this] { return !update::bFunUpdateCheckBusy(main.get()); }));
+        ASSERT_EQ(dialogs.shown.size(), 1u);  // the question only: nothing was unsaved then
+        ASSERT_TRUE(main->AktualizacjaTimer->isActive());
+        main->AktualizacjaTimer->stop();  // its tick is taken by hand below
+        r.change();
+        ASSERT_TRUE(main->bModified);
+        dialogs.clear();
+        takeOffer();
+        std::vector<std::wstring> told = dialogs.messageTexts();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], W(kSaveFirst));
+        EXPECT_FALSE(main->bCloseWithoutAsking);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(testenv::exists(downloadPath()));
+        EXPECT_FALSE(bDownloadComplete);
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(testenv::exists(marker));
+}
+
+// Another user who could write the data folder swaps a script in at the
+// installer's path between the check and the start: the file that was checked
+// runs, never the one at the path.
+TEST_F(UpdateInstallTest, FileSwappedInBetweenTheCheckAndTheStartNeverRuns) {
+    std::string sig = publisher.sign(installer);
+    serve(installer, &sig);
+    std::string evilMarker = home.path("podmieniono");
+    std::string evil = home.path("evil.run");
+    testenv::writeFile(evil, "#!/bin/sh\necho evil > '" + evilMarker + "'\n");
+    ::chmod(evil.c_str(), 0755);
+    {
+        ForkSwapper swapper(evil, downloadPath());
+        takeOffer();
+        EXPECT_TRUE(swapper.swapped.load()) << "the swap did not take place";
+    }
+    EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+    QThread::msleep(300);
+    EXPECT_FALSE(testenv::exists(evilMarker));
+    EXPECT_TRUE(main->bCloseWithoutAsking);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(UpdateInstallTest, DataFoldersThatOthersCouldWriteAreMadeOwnerOnly) {
+    std::string data = dataDir();
+    std::string top = data.substr(0, data.find_last_of('/'));
+    std::vector<std::string> folders = {top, data, data + "/backup", data + "/aktualizacja", data + "/ustawienia",
+                                        data + "/tmp"};
+    for (auto& f : folders) ASSERT_EQ(::chmod(f.c_str(), 0777), 0) << f;
+    ::chmod((data + "/grafika").c_str(), 0755);
+    // The next start repairs every level it goes through.
+    makeWindow();
+    FAktualizacja = dialog.get();
+    ASSERT_TRUE(start());
+    for (auto& f : folders) EXPECT_EQ(mwtest::modeOf(f), 0700) << f;
+    EXPECT_EQ(mwtest::modeOf(data + "/grafika"), 0700);
+
+    // The download's folder is repaired before anything is written into it.
+    ASSERT_EQ(::chmod((data + "/aktualizacja").c_str(), 0777), 0);
+    server->route(kInstallerUrlPath, {200, "plik"});
+    download();
+    EXPECT_TRUE(bDownloadComplete);
+    EXPECT_EQ(mwtest::modeOf(data + "/aktualizacja"), 0700);
+    dialog->hide();
+
+    // A folder of another user is refused, not taken over.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((data + "/aktualizacja").c_str(), 65534, 65534), 0);
+        ::chmod((data + "/aktualizacja").c_str(), 0777);
+        download();
+        EXPECT_EQ(dialog->editStatus->text(), QString::fromUtf8("Błąd zapisu do pliku"));
+        EXPECT_FALSE(bDownloadComplete);
+        EXPECT_EQ(mwtest::modeOf(data + "/aktualizacja"), 0777);
+        dialog->hide();
+    }
+}
+
+// A large installer with a bad signature: the check reads it in pieces on a
+// worker thread. The window goes on (its timers tick while the check runs),
+// the process does not grow by the file's size, and the file goes.
+TEST_F(UpdateInstallTest, LargeInstallerIsCheckedOffTheGuiThreadWithoutHoldingItInMemory) {
+    const long long size = 48LL << 20;
+    ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue("update_installer_limit_mb", 64));
+    TestHttpServer::Reply big{200, ""};
+    big.size = size;
+    server->route(kInstallerUrlPath, big);
+    server->route(std::string(kInstallerUrlPath) + ".sig", {200, std::string(64, 'x')});
+    download();
+    ASSERT_TRUE(bDownloadComplete);
+    struct stat st;
+    ASSERT_EQ(::stat(downloadPath().c_str(), &st), 0);
+    ASSERT_EQ(st.st_size, size);
+
+    int ticksWhileChecking = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (dialog->isVisible() && dialog->editStatus->text() == QString::fromUtf8("Sprawdzanie podpisu instalatora..."))
+            ++ticksWhileChecking;
+    });
+    tick.start(1);
+    ASSERT_TRUE(resetPeakRss());
+    long before = peakRssKb();
+    dialog->btnClose->click();  // "Zainstaluj"
+    ASSERT_TRUE(waitFor([this] { return !dialog->isVisible(); }, 60000));
+    long grown = peakRssKb() - before;
+    tick.stop();
+    EXPECT_GT(ticksWhileChecking, 0) << "the window stood still while the file was checked";
+    EXPECT_LT(grown, 16L << 10) << "KiB: the file was held in memory";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_FALSE(bDownloadComplete);
+    EXPECT_FALSE(main->bCloseWithoutAsking);
+}
+
+TEST_F(UpdateInstallTest, PublicKeyFileThatOthersCouldChangeIsRefused) {
+    std::string key = main->strProgramDir + "/aktualizacja.pub";
+    std::string sig = publisher.sign(installer);
+    struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;  // (uid_t)-1: the user's own
+    } rows[] = {
+        {"0666", 0666, uid_t(-1)},
+        {"group may write", 0620, uid_t(-1)},
+        {"others may write", 0602, uid_t(-1)},
+        {"another user's", 0644, uid_t(65534)},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.owner != uid_t(-1) && ::geteuid() != 0) continue;  // only root can give a file away
+        server = std::make_unique<TestHttpServer>();
+        setAddress(server->base());
+        serve(installer, &sig);
+        testenv::writeFile(key, publisher.publicHex());
+        ASSERT_EQ(::chmod(key.c_str(), r.mode), 0);
+        if (r.owner != uid_t(-1)) {
+            ASSERT_EQ(::chown(key.c_str(), r.owner, r.owner), 0);
+        }
+        dialogs.clear();
+        takeOffer();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, W(kKeyRefused));
+        EXPECT_FALSE(testenv::exists(downloadPath()));
+        EXPECT_FALSE(main->bCloseWithoutAsking);
+        EXPECT_TRUE(main->isVisible());
+        ::unlink(key.c_str());
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(testenv::exists(marker));
+
+    // The same key, the user's and written by nobody else, is taken.
+    server = std::make_unique<TestHttpServer>();
+    setAddress(server->base());
+    serve(installer, &sig);
+    testenv::writeFile(key, publisher.publicHex());
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+    dialogs.clear();
+    takeOffer();
+    EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The publisher's tool: a key pair, the installer's signature and the version
+// file, served as they are, and the program takes the installer.
+TEST_F(UpdateInstallTest, KeyPairSignatureAndVersionFileMadeWithTheToolAreAccepted) {
+    const QString tool = QString::fromStdString(std::string(WEL_STAGE_DIR) + "/tools/welsign/welsign");
+    ASSERT_TRUE(QFileInfo(tool).isExecutable()) << tool.toStdString();
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString secret = QString::fromStdString(home.path("wydawca.key"));
+    QString pub = QString::fromStdString(main->strProgramDir + "/aktualizacja.pub");
+    ::unlink(pub.toStdString().c_str());
+    ASSERT_EQ(run({"keygen", secret, pub}), 0);
+    EXPECT_EQ(mwtest::modeOf(secret.toStdString()), 0600);
+    EXPECT_EQ(mwtest::modeOf(pub.toStdString()), 0644);
+    std::string pubHex = testenv::readFile(pub.toStdString());
+    ASSERT_EQ(pubHex.size(), 65u);
+    EXPECT_EQ(pubHex.find_first_not_of("0123456789abcdef\n"), std::string::npos);
+    // The secret key is never written over.
+    EXPECT_EQ(run({"keygen", secret, pub + ".2"}), 1);
+
+    QString file = QString::fromStdString(home.path("welsetup.run"));
+    testenv::writeFile(file.toStdString(), installer);
+    ASSERT_EQ(run({"sign", secret, file}), 0);
+    std::string sig = testenv::readFile(file.toStdString() + ".sig");
+    ASSERT_EQ(sig.size(), 64u);
+    EXPECT_EQ(run({"verify", pub, file}), 0);
+    QString version = QString::fromStdString(home.path("wel_wersja.bin"));
+    ASSERT_EQ(run({"version", "1", "3", "0", version}), 0);
+    EXPECT_EQ(testenv::readFile(version.toStdString()), versionFile(1, 3, 0));
+    EXPECT_EQ(run({"version", "1", "3", "10000", version}), 1);
+
+    // A changed file, or a secret key that others may read, is refused.
+    testenv::writeFile(home.path("inny.run"), installer + "echo x\n");
+    EXPECT_EQ(run({"verify", pub, QString::fromStdString(home.path("inny.run")), file + ".sig"}), 1);
+    ::chmod(secret.toStdString().c_str(), 0644);
+    EXPECT_EQ(run({"sign", secret, file, file + ".sig2"}), 1);
+    ::chmod(secret.toStdString().c_str(), 0600);
+
+    server->route(kVersionUrlPath, {200, testenv::readFile(version.toStdString())});
+    serve(installer, &sig);
+    dialogs.queueAnswer(Answer::Yes);
+    update::vFunStartUpdateCheck(main.get(), 0);
+    ASSERT_TRUE(waitFor([this] { return !update::bFunUpdateCheckBusy(main.get()); }));
+    ASSERT_TRUE(main->AktualizacjaTimer->isActive());
+    main->AktualizacjaTimer->stop();
+    dialogs.clear();
+    takeOffer();
+    EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+    EXPECT_TRUE(main->bCloseWithoutAsking);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

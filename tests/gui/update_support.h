@@ -1,6 +1,7 @@
 // Support of the update tests: an HTTP server of the test's own on 127.0.0.1
-// (one thread, one connection at a time, stopping by itself), little-endian
-// version files, a signing key pair, and the main window with the update dialog.
+// (one thread, one connection at a time, stopping by itself; answers large,
+// slow, trickling or redirecting), little-endian version files, a signing key
+// pair, and the main window with the update dialog.
 #pragma once
 
 #include <arpa/inet.h>
@@ -41,9 +42,19 @@ public:
         int status = 200;
         std::string body;
         Mode mode = Mode::Length;
-        int pauseMs = 0;  // between pieces of 16 KiB: a slow line
+        int pauseMs = 0;  // between pieces: a slow line
         int delayMs = 0;  // before the answer: a slow server
+        long long size = -1;        // >= 0: a body of this many bytes made on the fly (generatedByte)
+        size_t piece = 16384;       // bytes per piece when pauseMs is set
+        std::string headers{};      // more header lines, each ending in "\r\n" (e.g. a Location)
     };
+    // Byte i of a body made on the fly.
+    static char generatedByte(long long i) { return char((i * 131 + (i >> 11) * 7) & 0xff); }
+    static std::string generated(long long n) {
+        std::string s(size_t(n), '\0');
+        for (long long i = 0; i < n; ++i) s[size_t(i)] = generatedByte(i);
+        return s;
+    }
     struct Request {
         std::string path;
         std::string userAgent;
@@ -78,6 +89,10 @@ public:
         std::lock_guard<std::mutex> l(m_);
         return requests_;
     }
+    // Body bytes sent so far, over every answer; and whether the client went
+    // away before an answer was whole.
+    long long bodySent() const { return sent_.load(); }
+    bool clientLeft() const { return left_.load(); }
 
     // A port on 127.0.0.1 where nobody listens.
     static int closedPort() {
@@ -133,7 +148,13 @@ private:
         for (int waited = 0; waited < r.delayMs && !stop_; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nConnection: close\r\n";
-        out += "Content-Type: application/octet-stream\r\n";
+        out += "Content-Type: application/octet-stream\r\n" + r.headers;
+        if (r.size >= 0) {
+            out += "Content-Length: " + std::to_string(r.size) + "\r\n\r\n";
+            if (!sendAll(c, out, 0)) return;
+            sendGenerated(c, r);
+            return;
+        }
         if (r.mode == Mode::Chunked) {
             out += "Transfer-Encoding: chunked\r\n\r\n";
             for (size_t at = 0; at < r.body.size(); at += 1000) {
@@ -149,18 +170,41 @@ private:
         out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n\r\n";
         if (!sendAll(c, out, 0)) return;
         std::string body = r.mode == Mode::CutHalf ? r.body.substr(0, r.body.size() / 2) : r.body;
-        sendAll(c, body, r.pauseMs);
+        if (!sendAll(c, body, r.pauseMs, r.piece, true)) left_ = true;
     }
 
-    bool sendAll(int c, const std::string& data, int pauseMs) {
-        const size_t piece = pauseMs ? 16384 : data.size();
+    // A body made piece by piece: a large answer never sits in memory whole.
+    void sendGenerated(int c, const Reply& r) {
+        const size_t piece = r.pauseMs ? r.piece : 65536;
+        std::string buf;
+        for (long long at = 0; at < r.size;) {
+            size_t n = size_t(std::min<long long>(piece, r.size - at));
+            buf.resize(n);
+            for (size_t i = 0; i < n; ++i) buf[i] = generatedByte(at + (long long)i);
+            if (!sendAll(c, buf, 0, n, true)) {
+                left_ = true;
+                return;
+            }
+            at += (long long)n;
+            sleepUnlessStopped(r.pauseMs);
+        }
+    }
+
+    void sleepUnlessStopped(int ms) {
+        for (int waited = 0; waited < ms && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, ms - waited)));
+    }
+
+    bool sendAll(int c, const std::string& data, int pauseMs, size_t pieceBytes = 16384, bool body = false) {
+        const size_t piece = pauseMs ? pieceBytes : std::max<size_t>(data.size(), 1);
         for (size_t at = 0; at < data.size();) {
             if (stop_) return false;
             size_t n = std::min(piece, data.size() - at);
             ssize_t w = ::send(c, data.data() + at, n, MSG_NOSIGNAL);
             if (w <= 0) return false;
             at += size_t(w);
-            if (pauseMs) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            if (body) sent_ += w;
+            if (pauseMs) sleepUnlessStopped(pauseMs);
         }
         return true;
     }
@@ -168,6 +212,8 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<long long> sent_{0};
+    std::atomic<bool> left_{false};
     std::mutex m_;
     std::map<std::string, Reply> routes_;
     std::vector<Request> requests_;
@@ -194,9 +240,13 @@ struct KeyPair {
         char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
         return std::string(sodium_bin2hex(hex, sizeof hex, pk, sizeof pk)) + "\n";
     }
+    // The scheme of the program's check and of tools/welsign: Ed25519ph.
     std::string sign(const std::string& data) const {
         unsigned char sig[crypto_sign_BYTES];
-        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(), sk);
+        crypto_sign_state st;
+        crypto_sign_init(&st);
+        crypto_sign_update(&st, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        crypto_sign_final_create(&st, sig, nullptr, sk);
         return std::string(reinterpret_cast<char*>(sig), sizeof sig);
     }
 };
@@ -235,6 +285,7 @@ protected:
     void setAddress(const std::string& base) {
         ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue(update::kAddressKey, base));
     }
+    void setLimitMb(int mb) { ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue(update::kSizeLimitKey, mb)); }
 
     // Runs the event loop until cond holds or the time is up.
     static bool waitFor(const std::function<bool()>& cond, int ms = 15000) {
