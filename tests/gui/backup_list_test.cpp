@@ -247,10 +247,6 @@ TEST_F(BackupListTest, RestoreOntoALinkBehavesAsASave) {
     copy("2016-03-02_090507.sqwel", "kopia");
     std::string real = home.path("grupa.sqwel");
     std::string link = home.path("skrot.sqwel");
-    auto isLink = [](const std::string& path) {
-        struct stat st;
-        return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    };
     auto restoreTo = [&](const std::string& target) {
         dialogs.clear();
         dialogs.queueFile(target);
@@ -270,23 +266,13 @@ TEST_F(BackupListTest, RestoreOntoALinkBehavesAsASave) {
     EXPECT_TRUE(isLink(link));
 
     // Links that are not followed: the reason, and nothing written.
-    struct Case {
-        const char* what;
-        std::string to;
-        bool foreign;
-        const char* why;
-    } cases[] = {
+    LinkCase cases[] = {
         {"dangling", home.path("brak.sqwel"), false, "dowiązaniem symbolicznym do pliku, który nie istnieje"},
         {"another user's", real, true, "dowiązaniem symbolicznym, które nie należy do użytkownika"},
     };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.foreign && ::geteuid() != 0) continue;  // only root can give a link away
-        ::unlink(link.c_str());
-        ASSERT_EQ(::symlink(c.to.c_str(), link.c_str()), 0);
-        if (c.foreign) {
-            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-        }
+        if (!makeLink(c, link)) continue;
         writeFile(real, "dokument");
         restoreTo(link);
         ASSERT_EQ(texts().size(), 1u);

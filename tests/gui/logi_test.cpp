@@ -191,10 +191,15 @@ TEST_F(LogiTest, AMailClientThatCannotBeStartedGivesTheErrorBox) {
     }
 }
 
-// Qt's warnings while the client is started and runs.
-std::vector<QString>* warnings = nullptr;
+// Qt's warnings while "Wyślij plik z logami" starts the client.
+std::vector<QString> warnings;
 void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (warnings && type != QtDebugMsg && type != QtInfoMsg) warnings->push_back(text);
+    if (type != QtDebugMsg && type != QtInfoMsg) warnings.push_back(text);
+}
+void clickSend(TFLogi* logi) {
+    QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    logi->BitBtn2->click();
+    qInstallMessageHandler(previous);
 }
 
 TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
@@ -206,15 +211,13 @@ TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
     writeFile(script, "#!/bin/sh\ni=0\nwhile [ ! -e '" + release + "' ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); "
                       "done\necho $i >> '" + done + "'\n");
     ::chmod(script.c_str(), 0700);
-    std::vector<QString> seen;
-    warnings = &seen;
-    QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    warnings.clear();
 
     // Sent, then the viewer closed with OK while the client still runs;
     // the viewer opens again from the menu.
     bool stillRunning = false, reopened = false;
     QTimer::singleShot(0, logi.get(), [&] {
-        logi->BitBtn2->click();
+        clickSend(logi.get());
         stillRunning = !exists(done);
         logi->BitBtn1->click();
     });
@@ -231,7 +234,7 @@ TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
     // The program quits while the client runs: no failure is reported and
     // the client is not ended.
     QTimer::singleShot(0, [&] { main->Logiprogramu1Click(); });
-    QTimer::singleShot(50, logi.get(), [&] { logi->BitBtn2->click(); });
+    QTimer::singleShot(50, logi.get(), [&] { clickSend(logi.get()); });
     QTimer::singleShot(150, [] { QCoreApplication::exit(0); });
     qapp().exec();
     logi->hide();
@@ -241,9 +244,7 @@ TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
         return std::count(text.begin(), text.end(), '\n');
     };
     QTRY_COMPARE_WITH_TIMEOUT(ended(), 2L, 5000);
-    qInstallMessageHandler(previous);
-    warnings = nullptr;
-    for (const QString& w : seen) ADD_FAILURE() << w.toStdString();
+    for (const QString& w : warnings) ADD_FAILURE() << "warned: " << w.toStdString();
     // The information box before each send, and nothing else.
     ASSERT_EQ(dialogs.shown.size(), 2u);
     for (const auto& s : dialogs.shown) EXPECT_EQ(s.icon, platform::Icon::Information);

@@ -25,9 +25,11 @@ protected:
         dialogs.clear();
     }
 
-    // A process killed in the middle of a transaction on the file: the
-    // uncommitted pages already written over the file, its journal hot beside it.
-    void killInsideTransaction(const std::string& file) {
+    // A process killed in the middle of a transaction on the file. Spilled:
+    // the uncommitted pages already written over the file, its journal hot
+    // beside it. Otherwise (a learner save killed early) the journal is not
+    // flushed yet: its header still blank, the file untouched.
+    void killInsideTransaction(const std::string& file, bool spilled = true) {
         pid_t pid = ::fork();
         if (pid == 0) {
             CppSQLite3DB db;
@@ -35,27 +37,12 @@ protected:
             db.ExecuteStatement("pragma cache_size=10");
             db.ExecuteStatement("begin transaction;");
             db.ExecuteStatement("delete from `PESEL70010112345`");
-            db.ExecuteStatement("drop table `PESEL72010112345`");
-            db.ExecuteStatement("create table `PESEL99` as with recursive n(i) as (select 1 union all select i+1 "
-                                "from n where i < 3000) select 'x' as id, 'y' as comp_name, hex(randomblob(500)) "
-                                "as value from n");
-            ::kill(::getpid(), SIGKILL);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        ASSERT_TRUE(exists(file + "-journal"));
-    }
-
-    // A learner save killed after its journal was begun and before it was
-    // flushed: the journal's header is still blank, the file untouched.
-    void killBeforeJournalFlush(const std::string& file) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            CppSQLite3DB db;
-            db.OpenFile(file);
-            db.ExecuteStatement("begin transaction;");
-            db.ExecuteStatement("delete from `PESEL70010112345`");
+            if (spilled) {
+                db.ExecuteStatement("drop table `PESEL72010112345`");
+                db.ExecuteStatement("create table `PESEL99` as with recursive n(i) as (select 1 union all select "
+                                    "i+1 from n where i < 3000) select 'x' as id, 'y' as comp_name, "
+                                    "hex(randomblob(500)) as value from n");
+            }
             ::kill(::getpid(), SIGKILL);
         }
         int status = 0;
@@ -63,7 +50,9 @@ protected:
         ASSERT_TRUE(WIFSIGNALED(status));
         std::string journal = readFile(file + "-journal");
         ASSERT_GE(journal.size(), 8u);
-        ASSERT_EQ(journal.substr(0, 8), std::string(8, '\0'));
+        if (!spilled) {
+            ASSERT_EQ(journal.substr(0, 8), std::string(8, '\0'));
+        }
     }
 
     // A document of its own: table name -> (surname, first name, number row or none).
@@ -142,7 +131,7 @@ TEST_F(DocPathsTest, CrashLeftoverIsRolledBackBeforeItIsKeptAndLeavesNoJournal) 
 TEST_F(DocPathsTest, AJournalKilledBeforeItsFlushNeverReachesTheBackupFolder) {
     twoLearners();
     auto anna = rowsOf(tmpFile(), "PESEL70010112345");
-    killBeforeJournalFlush(tmpFile());
+    killInsideTransaction(tmpFile(), false);
 
     makeWindow();
     dialogs.clear();
@@ -223,29 +212,15 @@ TEST_F(DocPathsTest, SaveFollowsOnlyTheUsersOwnLinkToAnExistingFile) {
     std::string real = home.path("grupa.sqwel");
     std::string link = home.path("skrot.sqwel");
     ::mkdir(home.path("katalog").c_str(), 0700);
-    auto isLink = [](const std::string& path) {
-        struct stat st;
-        return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    };
-    struct Case {
-        const char* what;
-        std::string to;
-        bool foreign;
-        const char* why;
-    } cases[] = {
+    LinkCase cases[] = {
         {"dangling", home.path("brak.sqwel"), false, "do pliku, który nie istnieje"},
         {"dangling through a second link", home.path("posredni.sqwel"), false, "do pliku, który nie istnieje"},
         {"to a folder", home.path("katalog"), false, "nie wskazuje zwykłego pliku"},
         {"another user's", real, true, "nie należy do użytkownika"},
     };
     ASSERT_EQ(::symlink(home.path("brak.sqwel").c_str(), home.path("posredni.sqwel").c_str()), 0);
-    for (const Case& c : cases) {
-        if (c.foreign && ::geteuid() != 0) continue;  // only root can give a link away
-        ::unlink(link.c_str());
-        ASSERT_EQ(::symlink(c.to.c_str(), link.c_str()), 0);
-        if (c.foreign) {
-            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-        }
+    for (const LinkCase& c : cases) {
+        if (!makeLink(c, link)) continue;
         // Save as onto the link, and a save to it as the open document's path.
         for (bool saveAs : {true, false}) {
             // A save reaches only a link that leads to a file; any other goes to the name dialog.
