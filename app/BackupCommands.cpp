@@ -51,15 +51,15 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     platform::FileDialogRequest req{W("Zapisz dane z kopii"), L"Za\u015bwiadczenia(*.sqwel)|*.sqwel", L"sqwel",
                                     strDocumentFileName};
     std::string target = platform::dialogs().saveFile(req);
-    if (target.empty() || bFunRefuseWorkingFile(this, target)) return;
+    if (target.empty() || bFunRefuseSaveTarget(this, target)) return;
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Plik o takiej nazwie już istnieje, czy chcesz nadpisać istniejący plik ?"),
                                     W("Duplikat"), platform::Icon::Warning,
                                     platform::Buttons::YesNo) != platform::Answer::Yes)
         return;
-    // Written beside the target and renamed into place: a failed copy leaves
-    // an existing file as it was.
-    if (filesys::copyFileAtomic(strBackupFilePath, target, false)) return;
+    // Written as a save writes a document: a failed copy leaves an existing
+    // file as it was.
+    if (bFunWriteDocumentFile(strBackupFilePath, target)) return;
     int code = errno;
     std::ostringstream msg;
     msg << A("Funkcja: btnRecoverFromBackupFile()\n\n") << A("Błąd podczas próby kopiowania pliku\nz\n")

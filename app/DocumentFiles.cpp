@@ -7,13 +7,10 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,46 +47,43 @@ void report(TFGlowna* main, const std::string& text, const char* tag, const std:
 }
 
 // The file a save writes: a symbolic link's target, so the link stays a link
-// and the real document is the one replaced.
+// and the real document is the one replaced. Links reach here checked.
 std::string saveTarget(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string out(real);
-        std::free(real);
-        return out;
-    }
-    // A link to a file not made yet: the file it names.
-    std::vector<char> buf(4096);
-    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
-    if (n <= 0) return path;
-    std::string link(buf.data(), size_t(n));
-    if (link[0] == '/') return link;
-    std::string dir = filesys::dirName(path);
-    return dir.empty() ? link : dir + "/" + link;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out(real);
+    std::free(real);
+    return out;
 }
 
-// Temporary copies an interrupted save left beside the document (".name.XXXXXX"):
-// each is a full copy of a document, so none outlives the next save.
-void removeStaleTemporaries(const std::string& target) {
-    std::string dir = filesys::dirName(target);
-    std::string base = target.substr(dir.empty() ? 0 : target.find_last_of('/') + 1);
-    std::string prefix = "." + base + ".";
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return;
-    std::vector<std::string> stale;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!std::all_of(name.begin() + long(prefix.size()), name.end(),
-                         [](char c) { return std::isalnum((unsigned char)c); }))
-            continue;
-        std::string full = (dir.empty() ? std::string() : dir + "/") + name;
+// Why a chain of symbolic links at path may not be written through: "" when
+// path is no link, or every link on the way is the user's own and the chain
+// ends at an existing file.
+std::string linkRefusal(const std::string& path) {
+    const char* const dangling = "Wybrany plik jest dowiązaniem symbolicznym do pliku, który nie istnieje:\n";
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+        if (::lstat(current.c_str(), &st) != 0) {
+            return hops == 0 ? "" : dangling;  // no file at all: a new one
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (hops == 0 || S_ISREG(st.st_mode)) return "";
+            return "Wybrany plik jest dowiązaniem symbolicznym, które nie wskazuje zwykłego pliku:\n";
+        }
+        // Another user's link decides where the learners' data would go.
+        if (st.st_uid != ::geteuid())
+            return "Wybrany plik jest dowiązaniem symbolicznym, które nie należy do użytkownika:\n";
+        std::vector<char> buf(4096);
+        ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return dangling;
+        std::string link(buf.data(), size_t(n));
+        std::string dir = filesys::dirName(current);
+        current = link[0] == '/' || dir.empty() ? link : dir + "/" + link;
     }
-    ::closedir(d);
-    for (const std::string& f : stale) ::unlink(f.c_str());
+    return dangling;  // a loop
 }
 
 // Writes source over target in place and flushes it: for a writable document
@@ -121,9 +115,11 @@ bool writeInPlace(const std::string& source, const std::string& target) {
     return err == 0;
 }
 
+}  // namespace
+
 // A save never goes onto a write-protected document: the user protected it.
 // A replaced document keeps its rights.
-bool saveTo(const std::string& tmp, const std::string& path) {
+bool bFunWriteDocumentFile(const std::string& tmp, const std::string& path) {
     std::string target = saveTarget(path);
     struct stat st;
     bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -131,7 +127,8 @@ bool saveTo(const std::string& tmp, const std::string& path) {
         errno = EACCES;
         return false;
     }
-    removeStaleTemporaries(target);
+    // Each is a full copy of a document: none outlives the next save.
+    filesys::removeStaleTemporaries(target);
     if (!filesys::copyFileAtomic(tmp, target, false)) {
         int code = errno;
         std::string dir = filesys::dirName(target);
@@ -144,8 +141,6 @@ bool saveTo(const std::string& tmp, const std::string& path) {
     return true;
 }
 
-}  // namespace
-
 // The working file itself chosen as a document: opening it would delete it
 // before the copy, saving onto it would make the working file the document.
 bool bFunRefuseWorkingFile(TFGlowna* main, const std::string& path) {
@@ -155,6 +150,14 @@ bool bFunRefuseWorkingFile(TFGlowna* main, const std::string& path) {
     if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
     platform::showError(W("Wybrany plik jest plikiem roboczym programu:\n") + textcodec::utf8ToWide(path) +
                         W("\n\nProszę wybrać inny plik."));
+    return true;
+}
+
+bool bFunRefuseSaveTarget(TFGlowna* main, const std::string& path) {
+    if (bFunRefuseWorkingFile(main, path)) return true;
+    std::string why = linkRefusal(path);
+    if (why.empty()) return false;
+    platform::showError(W(why.c_str()) + textcodec::utf8ToWide(path) + W("\n\nDane nie zostały zapisane."));
     return true;
 }
 
@@ -258,7 +261,8 @@ bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main) {
     classFunction& f = main->objFunction;
     std::string path = main->StatusText().toStdString();
     std::string tmp = f.strFunGetTmpFilePath();
-    if (!saveTo(tmp, path)) {
+    if (bFunRefuseSaveTarget(main, path)) return false;
+    if (!bFunWriteDocumentFile(tmp, path)) {
         int code = errno;
         std::ostringstream msg;
         msg << A("Błąd kopiowania pliku z\n") << P(tmp) << A("\ndo:\n") << P(path) << A("\nKod błędu: ") << code
@@ -274,7 +278,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
     std::string tmp = f.strFunGetTmpFilePath();
     platform::FileDialogRequest req{W("Zapisz"), kDocFilter, L"sqwel", main->strDocumentFileName};
     std::string target = platform::dialogs().saveFile(req);
-    if (target.empty() || bFunRefuseWorkingFile(main, target)) return false;
+    if (target.empty() || bFunRefuseSaveTarget(main, target)) return false;
     main->strDocumentFileName = textcodec::utf8ToWide(target);
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"),
@@ -286,7 +290,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
     }
-    if (tmp.empty() || !saveTo(tmp, target)) {
+    if (tmp.empty() || !bFunWriteDocumentFile(tmp, target)) {
         int code = tmp.empty() ? ENOENT : errno;
         std::ostringstream msg;
         msg << A("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n") << A("Błąd podczas próby kopiowania pliku\nz\n")
@@ -349,6 +353,8 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     if (bFunWczytajPlikSwiadectw(this, path)) SetStatusText(QString::fromStdString(path));
 }
 
+std::string strFunImportStagingPath(const std::string& tmpPath) { return tmpPath + ".import"; }
+
 void TFGlowna::Importuj1Click() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
     platform::FileDialogRequest req{W("Import danych"), L"Za\u015bwiadczenia(*.wel)|*.wel", L"wel", L""};
@@ -361,7 +367,7 @@ void TFGlowna::Importuj1Click() {
     }
     // The import writes a file of its own; the working file is replaced only
     // by a complete import.
-    std::string staging = tmp + ".import";
+    std::string staging = strFunImportStagingPath(tmp);
     bool ok;
     {
         // Nothing else may touch the working file until it is replaced.

@@ -190,10 +190,22 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main);
 void vFunNewDocument(TFGlowna* main);
 // The working file itself chosen as a document or a target: refused with a message (true).
 bool bFunRefuseWorkingFile(TFGlowna* main, const std::string& path);
-// Keeps a working file left by a crash in the backup folder, recovered through
-// SQLite first (its journal rolled back); keptPath receives the copy's path.
-// False with a message when it cannot.
+// A file a save may not write, refused with a message (true): the working file,
+// or a symbolic link that is not the user's own or leads to no existing file.
+bool bFunRefuseSaveTarget(TFGlowna* main, const std::string& path);
+// Copies source over the document file at path as a save does: atomically,
+// through the user's own links, never onto a write-protected file, keeping its
+// rights. False with errno set; the document is then as it was.
+bool bFunWriteDocumentFile(const std::string& source, const std::string& path);
+// Moves a working file left by a crash into the backup folder under a name the
+// pruning never takes, recovered through SQLite first (its journal rolled
+// back); keptPath receives the copy's path. False with a message when the
+// file stays where it is: the program must not work on it.
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
+// Removes what killed operations of an earlier run left behind.
+void vFunRemoveLeftovers(TFGlowna* main);
+// The file an import fills before it replaces the working file.
+std::string strFunImportStagingPath(const std::string& tmpPath);
 // True when SQLite opens the file and reads its catalogue (a journal left
 // beside it is rolled back on the way).
 bool bFunReadableDatabase(const std::string& path);

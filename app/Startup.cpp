@@ -46,12 +46,20 @@ void vFunSetCaption(TFGlowna* main) {
 
 namespace {
 
-// Opens the working file through SQLite so a journal left by the crash rolls
-// back; true when the file reads as a database and no journal is left.
-bool recoverThroughSqlite(const std::string& path) {
-    if (!bFunReadableDatabase(path)) return false;
+// A copy kept after a crash: named by its time with a suffix of its own, so
+// the pruning of the periodic copies never takes it; the backup list shows it.
+std::string keptName(const std::tm& t, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%d-%02d-%02d_%02d%02d%02d_awaria", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return std::string(name) + (n > 1 ? "_" + std::to_string(n) : std::string()) + ".sqwel";
+}
+
+bool hasSideFile(const std::string& path) {
     struct stat st;
-    return ::lstat((path + "-journal").c_str(), &st) != 0 && ::lstat((path + "-wal").c_str(), &st) != 0;
+    for (const char* side : filesys::kSqliteSideFiles)
+        if (::lstat((path + side).c_str(), &st) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -68,49 +76,63 @@ bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
         return true;
     }
     std::string dir = f.strFunGetMainDirPath() + "/backup";
-    if (!f.bFunCreateDirWithAccess(dir)) {
-        platform::showError(f.wstrFunStreamToWide(f.ossError));
-        return false;
-    }
-    // Named like a backup copy, so the backup list offers it.
-    std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d_%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    std::string target = dir + "/" + stamp + ".sqwel";
-    auto taken = [](const std::string& name) {
-        struct stat st;
-        if (::lstat(name.c_str(), &st) == 0) return true;
-        for (const char* side : filesys::kSqliteSideFiles)
-            if (::lstat((name + side).c_str(), &st) == 0) return true;
-        return false;
-    };
-    for (int n = 2; taken(target); ++n) target = dir + "/" + stamp + "_" + std::to_string(n) + ".sqwel";
-    bool kept;
-    if (recoverThroughSqlite(tmp)) {
-        // The rolled-back file, whole, then the working file with its side files.
-        kept = filesys::copyFileAtomic(tmp, target, true);
-        if (kept) filesys::removeWithSideFiles(tmp);
-    } else {
-        // Not readable as a database: the file moves with its side files, so
-        // SQLite can still roll the journal back in the copy.
-        kept = ::rename(tmp.c_str(), target.c_str()) == 0;
-        for (const char* side : filesys::kSqliteSideFiles)
-            if (kept && ::rename((tmp + side).c_str(), (target + side).c_str()) != 0 && errno != ENOENT) kept = false;
-    }
-    if (kept) {
-        if (keptPath) *keptPath = target;
-        return true;
-    }
-    int code = errno;
     std::ostringstream msg;
-    msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(tmp) << A("\ndo\n")
-        << textcodec::pathText(target) << A("\nKod błędu: ") << code;
+    if (!f.bFunCreateDirWithAccess(dir)) {
+        msg << f.ossError.str() << "\n\n";
+    } else {
+        // SQLite rolls a hot journal back on the way. A journal that is still
+        // there then never reached the file (killed before it was flushed)
+        // and holds nothing to keep; a journal beside a file SQLite cannot
+        // read may still be needed, so that file is left where it is.
+        bool readable = bFunReadableDatabase(tmp);
+        if (readable && !filesys::removeSideFiles(tmp)) {
+            int code = errno;
+            msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(tmp) << A("-journal\nKod błędu: ")
+                << code << "\n\n";
+        } else if (!readable && hasSideFile(tmp)) {
+            msg << A("Plik roboczy poprzedniej sesji nie daje się odczytać:\n") << textcodec::pathText(tmp)
+                << "\n\n";
+        } else {
+            std::time_t now = std::time(nullptr);
+            std::tm t{};
+            localtime_r(&now, &t);
+            std::string target;
+            int code = EEXIST;
+            for (int n = 1; n < 1000 && code == EEXIST; ++n) {
+                target = dir + "/" + keptName(t, n);
+                code = filesys::moveWithoutReplacing(tmp, target) ? 0 : errno;
+            }
+            if (code == 0) {
+                filesys::syncDir(dir);
+                filesys::syncDir(filesys::dirName(tmp));
+                if (keptPath) *keptPath = target;
+                return true;
+            }
+            msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(tmp)
+                << A("\ndo\n") << textcodec::pathText(target) << A("\nKod błędu: ") << code << "\n\n";
+        }
+    }
+    // Working on it would mix the crashed session's learners into the next
+    // document, and New would delete them.
+    msg << A("Plik roboczy zawiera niezapisane dane poprzedniej sesji i pozostaje na miejscu:\n")
+        << textcodec::pathText(tmp) << A("\n\nProgram zostanie zamknięty.");
     f.vFunSetError(msg.str(), "bFunRescueTmpFile()");
     platform::showError(f.wstrFunStreamToWide(f.ossError));
     return false;
+}
+
+// Leftovers of operations a killed run never finished, each of the program's
+// own naming: the import's staging file and the temporary copies beside the
+// working file (an open) and the calibration file (a restore or an import).
+void vFunRemoveLeftovers(TFGlowna* main) {
+    classFunction& f = main->objFunction;
+    std::string tmp = f.strFunGetTmpFilePath();
+    if (!tmp.empty()) {
+        filesys::removeWithSideFiles(strFunImportStagingPath(tmp));
+        filesys::removeStaleTemporaries(tmp);
+    }
+    std::string calib = f.strFunGetCalibFilePath(false);
+    if (!calib.empty()) filesys::removeStaleTemporaries(calib);
 }
 
 bool vFunInitMainWindow(TFGlowna* main) {
@@ -146,7 +168,12 @@ bool vFunInitMainWindow(TFGlowna* main) {
     vFunUpdatePopupMenu(main);
     main->vFunEnableAddressCommands();
     std::string kept;
-    bFunRescueTmpFile(main, &kept);
+    if (!bFunRescueTmpFile(main, &kept)) {
+        main->bCloseWithoutAsking = true;
+        main->close();
+        return false;
+    }
+    vFunRemoveLeftovers(main);
     if (!kept.empty()) vFunAnnounceKeptCopy(main, kept);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
     update::vFunStartUpdateCheck(main, 1);  // silent; the window does not wait for it

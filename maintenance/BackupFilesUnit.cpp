@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -65,7 +68,9 @@ TFBackupFiles::TFBackupFiles(QWidget* parent)
 
 void TFBackupFiles::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Shown again by the window manager (after a minimise): the list and the
+    // user's selection stay.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TFBackupFiles::FormShow() {
@@ -79,6 +84,10 @@ void TFBackupFiles::FormShow() {
             // Dot entries: the folder itself, its parent, and the backup run's
             // temporary files.
             if (name.empty() || name[0] == '.') continue;
+            // Regular files only: a link would restore its target, a pipe or
+            // a device would never end.
+            struct stat st;
+            if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
             names.push_back(name);
         }
         ::closedir(d);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,7 +62,9 @@ TFLogi::TFLogi(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
 
 void TFLogi::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Shown again by the window manager (after a minimise): the rows and the
+    // user's selection stay.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TFLogi::FormShow() {

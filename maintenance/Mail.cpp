@@ -1,6 +1,6 @@
 // A message with one attachment handed to the desktop's mail client through
-// xdg-email, started with an argument list (never through a shell).
-#include <QEventLoop>
+// xdg-email, started with an argument list (never through a shell) and left
+// to run on its own.
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -34,20 +34,9 @@ bool classFunction::bFunSendMail(std::string subject, std::string address, std::
     args << "--subject" << QString::fromStdWString(wstrFunAnsiToWide(subject)) << "--body"
          << QString::fromStdWString(wstrFunAnsiToWide(body)) << "--attach"
          << QFile::decodeName(QByteArray::fromStdString(attachPath)) << QString::fromStdString(address);
-    QProcess mail;
-    mail.setProcessChannelMode(QProcess::ForwardedChannels);
-    QEventLoop wait;
-    QObject::connect(&mail, &QProcess::finished, &wait, &QEventLoop::quit);
-    QObject::connect(&mail, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
-    mail.start("xdg-email", args, QIODevice::NotOpen);
-    if (!mail.waitForStarted()) return false;
-    // The client may keep the command until its window is dealt with; the
-    // windows keep painting meanwhile.
-    if (mail.state() != QProcess::NotRunning) wait.exec();
-    if (mail.state() != QProcess::NotRunning) {
-        mail.kill();
-        mail.waitForFinished();
-        return false;
-    }
-    return mail.exitStatus() == QProcess::NormalExit && mail.exitCode() == 0;
+    // Started on its own and never waited for: a client may keep the command
+    // until its window is dealt with, and the viewer must neither hang on it
+    // nor end it (a message the user may still send) when it closes or the
+    // program quits. Only a client that cannot be started is a failure.
+    return QProcess::startDetached("xdg-email", args);
 }

@@ -1,10 +1,13 @@
 #include "storage/FileSys.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -85,6 +88,42 @@ bool removeWithSideFiles(const std::string& dbPath) {
     // The file before its journal: a journal without its file is never played back.
     if (::unlink(dbPath.c_str()) != 0 && errno != ENOENT) return false;
     return removeSideFiles(dbPath);
+}
+
+bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // No such rename here: a second name, then the first one dropped.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+void removeStaleTemporaries(const std::string& target) {
+    std::string dir = dirName(target);
+    std::string base = target.substr(dir.empty() ? 0 : target.find_last_of('/') + 1);
+    std::string prefix = "." + base + ".";
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = name.substr(prefix.size());
+        // The six characters mkstemp fills in, then at most a side file's suffix.
+        if (rest.size() < 6 || !std::all_of(rest.begin(), rest.begin() + 6,
+                                            [](char c) { return std::isalnum((unsigned char)c); }))
+            continue;
+        std::string side = rest.substr(6);
+        if (!side.empty() && std::none_of(std::begin(kSqliteSideFiles), std::end(kSqliteSideFiles),
+                                          [&](const char* s) { return side == s; }))
+            continue;
+        std::string full = (dir.empty() ? std::string() : dir + "/") + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+    }
+    ::closedir(d);
+    for (const std::string& f : stale) ::unlink(f.c_str());
 }
 
 namespace {

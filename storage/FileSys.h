@@ -36,4 +36,10 @@ extern const char* const kSqliteSideFiles[3];
 bool removeSideFiles(const std::string& dbPath);
 // Removes a database file and then its side files; false (errno set) when one stays.
 bool removeWithSideFiles(const std::string& dbPath);
+// Moves a file to a name that does not exist yet; never replaces one (EEXIST).
+bool moveWithoutReplacing(const std::string& from, const std::string& to);
+// Removes the temporary copies an interrupted atomic write to target left in
+// its folder (".name.XXXXXX" and their SQLite side files): the user's own
+// regular files of that naming only.
+void removeStaleTemporaries(const std::string& target);
 }  // namespace filesys

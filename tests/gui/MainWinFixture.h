@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -44,6 +45,28 @@ inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 inline int modeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// A symbolic link a save may meet: where it points, whether another user
+// owns it, and words of the refusal it gets (none for a sound link).
+struct LinkCase {
+    const char* what;
+    std::string to;
+    bool foreign;
+    const char* why;
+};
+inline bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+// Makes the case's link at path; false when it cannot be made here (only
+// root can give a link to another user).
+inline bool makeLink(const LinkCase& c, const std::string& path) {
+    ::unlink(path.c_str());
+    if (c.foreign && ::geteuid() != 0) return false;
+    bool made = ::symlink(c.to.c_str(), path.c_str()) == 0 && (!c.foreign || ::lchown(path.c_str(), 65534, 65534) == 0);
+    if (!made) ADD_FAILURE() << "cannot make the link " << path;
+    return made;
 }
 
 // A stand-in form: named edits whose rows carry the form's id.

@@ -1,6 +1,9 @@
 // The backup list and the restore command: the folder's entries by name, the
 // hand-over of a chosen copy, and its copy under a document name; the notice
 // of a working file kept after a crash.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,20 +62,49 @@ protected:
     }
 };
 
-TEST_F(BackupListTest, ListsEveryEntryByNameOncePerShowing) {
+TEST_F(BackupListTest, ListsRegularFilesByNameOncePerShowing) {
     copy("2016-03-02_090507.sqwel", "b");
     copy("notatki.txt", "n");
     copy("2015-01-01_000000.sqwel", "a");
+    // Named like copies, but no files to restore: a link would restore its
+    // target, a pipe would never end.
     ::mkdir((backupDir() + "/stare").c_str(), 0700);
+    ::mkdir((backupDir() + "/2014-01-01_000000.sqwel").c_str(), 0700);
+    writeFile(home.path("obcy.sqwel"), "cudzy");
+    ASSERT_EQ(::symlink(home.path("obcy.sqwel").c_str(), (backupDir() + "/2013-01-01_000000.sqwel").c_str()), 0);
+    ASSERT_EQ(::symlink(home.path("brak").c_str(), (backupDir() + "/2012-01-01_000000.sqwel").c_str()), 0);
+    ASSERT_EQ(::mkfifo((backupDir() + "/2011-01-01_000000.sqwel").c_str(), 0600), 0);
     list->show();
     EXPECT_EQ(list->windowTitle(), Q("Kopie bezpieczeństwa"));
     EXPECT_EQ(list->lvFiles->headerItem()->text(0), Q("Nazwa"));
-    EXPECT_EQ(listed(), QStringList({"2015-01-01_000000.sqwel", "2016-03-02_090507.sqwel", "notatki.txt", "stare"}));
+    EXPECT_EQ(listed(), QStringList({"2015-01-01_000000.sqwel", "2016-03-02_090507.sqwel", "notatki.txt"}));
     list->hide();
     copy("2017-05-06_070809.sqwel", "c");
     list->show();
-    EXPECT_EQ(listed(), QStringList({"2015-01-01_000000.sqwel", "2016-03-02_090507.sqwel", "2017-05-06_070809.sqwel",
-                                     "notatki.txt", "stare"}));
+    EXPECT_EQ(listed(),
+              QStringList({"2015-01-01_000000.sqwel", "2016-03-02_090507.sqwel", "2017-05-06_070809.sqwel", "notatki.txt"}));
+    list->hide();
+}
+
+TEST_F(BackupListTest, ShownAgainAfterAMinimiseTheListKeepsItsItemsAndSelection) {
+    copy("2015-01-01_000000.sqwel", "a");
+    copy("2016-03-02_090507.sqwel", "b");
+    list->show();
+    pick("2016-03-02_090507.sqwel");
+    copy("2017-05-06_070809.sqwel", "c");
+    // The window manager hides and shows the window again: a spontaneous showing.
+    list->setWindowState(Qt::WindowMinimized);
+    list->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(listed(), QStringList({"2015-01-01_000000.sqwel", "2016-03-02_090507.sqwel"}));
+    ASSERT_NE(list->lvFiles->currentItem(), nullptr);
+    EXPECT_EQ(list->lvFiles->currentItem()->text(0), Q("2016-03-02_090507.sqwel"));
+    EXPECT_TRUE(list->lvFiles->currentItem()->isSelected());
+    list->btnRecoverFromBackupFile->click();
+    EXPECT_TRUE(main->bBackupChosen);
+    EXPECT_EQ(main->strBackupFilePath, backupDir() + "/2016-03-02_090507.sqwel");
+    // A real showing lists the folder anew.
+    list->show();
+    EXPECT_EQ(listed().size(), 3);
     list->hide();
 }
 
@@ -184,21 +216,22 @@ TEST_F(BackupListTest, ExistingTargetIsReplacedOnlyOnYes) {
 }
 
 TEST_F(BackupListTest, FailedCopyIsReportedAndLoggedAndLeavesTheTarget) {
-    ::mkdir(backupDir().c_str(), 0700);
-    ::mkdir((backupDir() + "/stare").c_str(), 0700);
+    copy("2016-03-02_090507.sqwel", "kopia");
     std::string target = home.path("grupa.sqwel");
     writeFile(target, "dokument");
     dialogs.queueFile(target);
     dialogs.queueAnswer(platform::Answer::Yes);
     size_t logBefore = logRows().size();
     restore([this] {
-        pick("stare");
+        pick("2016-03-02_090507.sqwel");
+        // Gone between the listing and the choice.
+        ::unlink((backupDir() + "/2016-03-02_090507.sqwel").c_str());
         list->btnRecoverFromBackupFile->click();
     });
     std::vector<std::wstring> shown = texts();
     ASSERT_EQ(shown.size(), 2u);
     std::wstring expected = textcodec::utf8ToWide("Funkcja: btnRecoverFromBackupFile()\n\nBłąd podczas próby kopiowania "
-                                                  "pliku\nz\n" + backupDir() + "/stare\ndo\n" + target +
+                                                  "pliku\nz\n" + backupDir() + "/2016-03-02_090507.sqwel\ndo\n" + target +
                                                   "\nKod błędu: ");
     EXPECT_EQ(shown[1].rfind(expected, 0), 0u);
     EXPECT_NE(shown[1].find(textcodec::utf8ToWide("\n\nDane nie zostały zapisane.")), std::wstring::npos);
@@ -208,6 +241,48 @@ TEST_F(BackupListTest, FailedCopyIsReportedAndLoggedAndLeavesTheTarget) {
     ASSERT_EQ(rows.size(), logBefore + 1);
     EXPECT_EQ(rows.back().rfind("btnRecoverFromBackupFile()|", 0), 0u);
     EXPECT_EQ(readFile(target), "dokument");
+}
+
+TEST_F(BackupListTest, RestoreOntoALinkBehavesAsASave) {
+    copy("2016-03-02_090507.sqwel", "kopia");
+    std::string real = home.path("grupa.sqwel");
+    std::string link = home.path("skrot.sqwel");
+    auto restoreTo = [&](const std::string& target) {
+        dialogs.clear();
+        dialogs.queueFile(target);
+        restore([this] {
+            pick("2016-03-02_090507.sqwel");
+            list->btnRecoverFromBackupFile->click();
+        });
+    };
+    // The user's own link to an existing document: asked, then written through.
+    writeFile(real, "dokument");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    dialogs.queueAnswer(platform::Answer::Yes);
+    restoreTo(link);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(dialogs.shown[1].caption, L"Duplikat");
+    EXPECT_EQ(readFile(real), "kopia");
+    EXPECT_TRUE(isLink(link));
+
+    // Links that are not followed: the reason, and nothing written.
+    LinkCase cases[] = {
+        {"dangling", home.path("brak.sqwel"), false, "dowiązaniem symbolicznym do pliku, który nie istnieje"},
+        {"another user's", real, true, "dowiązaniem symbolicznym, które nie należy do użytkownika"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!makeLink(c, link)) continue;
+        writeFile(real, "dokument");
+        restoreTo(link);
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(c.why)), std::wstring::npos);
+        EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(link)), std::wstring::npos);
+        EXPECT_EQ(dialogs.shown.back().icon, platform::Icon::Error);
+        EXPECT_EQ(readFile(real), "dokument");
+        EXPECT_FALSE(exists(home.path("brak.sqwel")));
+        EXPECT_TRUE(isLink(link));
+    }
 }
 
 TEST_F(BackupListTest, WorkingFileKeptAfterACrashIsAnnouncedAndRestores) {
@@ -228,6 +303,20 @@ TEST_F(BackupListTest, WorkingFileKeptAfterACrashIsAnnouncedAndRestores) {
     EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Information);
     EXPECT_NE(dialogs.shown[0].text.find(kept.toStdWString()), std::wstring::npos);
     EXPECT_NE(dialogs.shown[0].text.find(textcodec::utf8ToWide("Otwórz plik kopii zapasowej")), std::wstring::npos);
+    EXPECT_TRUE(kept.endsWith(".sqwel"));
+    EXPECT_FALSE(classFunction::bFunIsBackupName(kept.toStdString()));
+
+    // It holds the only copy of those learners: the periodic copies of the
+    // next hours never prune it, however many there are.
+    for (int n = 0; n < 12; ++n) copy("2099-01-01_0000" + std::to_string(10 + n) + ".sqwel", "p");
+    addLearner("Lis", "Ola", "72010112345");
+    dialogs.clear();
+    main->timerBackupTimer();
+    EXPECT_TRUE(texts().empty()) << "the periodic copy went through";
+    list->show();
+    EXPECT_TRUE(listed().contains(kept));
+    EXPECT_EQ(listed().size(), 11);
+    list->hide();
 
     std::string target = home.path("odzyskane.sqwel");
     dialogs.queueFile(target);

@@ -6,6 +6,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+
 #include "calib_editor_support.h"
 
 #include <QLabel>
@@ -298,6 +304,41 @@ TEST_F(CalibEditorTest, RestoreCopiesTheShippedFileAfterYes) {
     ASSERT_EQ(::stat(userCalib().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(logRows().empty());
+}
+
+TEST_F(CalibEditorTest, ARestoreKilledHalfWayLeavesNoTemporaryFilePastTheNextStart) {
+    installProgramCalibration();
+    writeCalib({{"Wel1", {kName}}});
+    const std::string mine = testenv::readFile(userCalib());
+    std::string folder = filesys::dirName(userCalib());
+    auto temporaries = [&] {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(folder)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind(".wel_kalibracja.sqset.", 0) == 0) out.push_back(name);
+        }
+        return out;
+    };
+    for (int kill = 0; kill < 3; ++kill) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            // The copy outgrows the limit inside the shipped file: the write kills the process.
+            struct rlimit lim{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            dialogs.queueAnswer(platform::Answer::Yes);
+            editor->PrzywrocUstawieniaButtonClick();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    ASSERT_EQ(temporaries().size(), 3u);
+    EXPECT_EQ(testenv::readFile(userCalib()), mine);
+    vFunRemoveLeftovers(main.get());  // the start-up step
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(testenv::readFile(userCalib()), mine);
 }
 
 TEST_F(CalibEditorTest, RestoreWithoutTheShippedFileShowsAndLogsOnce) {

@@ -5,9 +5,13 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "MainWinFixture.h"
 #include "maintenance/LogiUnit.h"
@@ -100,6 +104,26 @@ TEST_F(LogiTest, ListsTheErrorRowsOldestFirstOncePerShowing) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(LogiTest, ShownAgainAfterAMinimiseTheViewerKeepsItsRowsAndSelection) {
+    log("bFunPierwsza()", "x");
+    log("bFunDruga()", "y");
+    logi->show();
+    QTreeWidgetItem* second = logi->LogsListView->topLevelItem(1);
+    logi->LogsListView->setCurrentItem(second);
+    log("bFunTrzecia()", "z");
+    // The window manager hides and shows the window again: a spontaneous showing.
+    logi->setWindowState(Qt::WindowMinimized);
+    logi->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(rows().size(), 2u);
+    ASSERT_NE(logi->LogsListView->currentItem(), nullptr);
+    EXPECT_EQ(logi->LogsListView->currentItem()->text(1), Q("bFunDruga()"));
+    EXPECT_TRUE(logi->LogsListView->currentItem()->isSelected());
+    logi->hide();
+    logi->show();
+    EXPECT_EQ(rows().size(), 3u);
+    logi->hide();
+}
+
 TEST_F(LogiTest, MissingOrUnreadableLogGivesAnEmptyListAndNoBox) {
     log("bFunStara()", "stary");
     logi->show();
@@ -126,8 +150,11 @@ TEST_F(LogiTest, SendHandsSubjectBodyLogAndAddressToTheMailClient) {
     logi->show();
     ASSERT_TRUE(logi->BitBtn2->isEnabled());
     logi->BitBtn2->click();
-    EXPECT_EQ(readFile(args), "--subject\nLogi\n--body\nLogi programu Korvani-Brevinor\n--attach\n" + logFile() +
-                                  "\npomoc@example.pl\n");
+    // The client runs on its own: its arguments arrive when it has run.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(args),
+                              "--subject\nLogi\n--body\nLogi programu Korvani-Brevinor\n--attach\n" + logFile() +
+                                  "\npomoc@example.pl\n",
+                              5000);
     // The user is told first that the log goes with the message; no error.
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Information);
@@ -136,12 +163,19 @@ TEST_F(LogiTest, SendHandsSubjectBodyLogAndAddressToTheMailClient) {
     logi->hide();
 }
 
-TEST_F(LogiTest, FailingOrMissingMailClientGivesTheErrorBox) {
+TEST_F(LogiTest, AMailClientThatCannotBeStartedGivesTheErrorBox) {
     setSupport("pomoc@example.pl");
-    for (bool present : {true, false}) {
-        SCOPED_TRACE(present);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"not executable", [&] { writeFile(stubDir + "/xdg-email", "#!/bin/sh\nexit 0\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ::unlink((stubDir + "/xdg-email").c_str());
-        if (present) stub(3);
+        c.make();
         dialogs.clear();
         size_t logBefore = logRows().size();
         logi->show();
@@ -152,8 +186,68 @@ TEST_F(LogiTest, FailingOrMissingMailClientGivesTheErrorBox) {
         EXPECT_EQ(dialogs.shown[1].icon, platform::Icon::Error);
         EXPECT_EQ(logRows().size(), logBefore) << "nothing is logged";
         EXPECT_TRUE(logi->isVisible());
+        EXPECT_TRUE(logi->BitBtn2->isEnabled());
         logi->hide();
     }
+}
+
+// Qt's warnings while "Wyślij plik z logami" starts the client.
+std::vector<QString> warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) warnings.push_back(text);
+}
+void clickSend(TFLogi* logi) {
+    QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    logi->BitBtn2->click();
+    qInstallMessageHandler(previous);
+}
+
+TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
+    setSupport("pomoc@example.pl");
+    // A client that keeps the command until its window is dealt with
+    // (here: until the release file appears), then notes that it ended.
+    std::string release = home.path("release"), done = home.path("done");
+    std::string script = stubDir + "/xdg-email";
+    writeFile(script, "#!/bin/sh\ni=0\nwhile [ ! -e '" + release + "' ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); "
+                      "done\necho $i >> '" + done + "'\n");
+    ::chmod(script.c_str(), 0700);
+    warnings.clear();
+
+    // Sent, then the viewer closed with OK while the client still runs;
+    // the viewer opens again from the menu.
+    bool stillRunning = false, reopened = false;
+    QTimer::singleShot(0, logi.get(), [&] {
+        clickSend(logi.get());
+        stillRunning = !exists(done);
+        logi->BitBtn1->click();
+    });
+    main->Logiprogramu1Click();
+    EXPECT_TRUE(stillRunning) << "the click waited for the client";
+    EXPECT_FALSE(logi->isVisible());
+    QTimer::singleShot(0, logi.get(), [&] {
+        reopened = logi->isVisible();
+        logi->BitBtn1->click();
+    });
+    main->Logiprogramu1Click();
+    EXPECT_TRUE(reopened);
+
+    // The program quits while the client runs: no failure is reported and
+    // the client is not ended.
+    QTimer::singleShot(0, [&] { main->Logiprogramu1Click(); });
+    QTimer::singleShot(50, logi.get(), [&] { clickSend(logi.get()); });
+    QTimer::singleShot(150, [] { QCoreApplication::exit(0); });
+    qapp().exec();
+    logi->hide();
+    writeFile(release, "");
+    auto ended = [&] {
+        std::string text = readFile(done);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ended(), 2L, 5000);
+    for (const QString& w : warnings) ADD_FAILURE() << "warned: " << w.toStdString();
+    // The information box before each send, and nothing else.
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    for (const auto& s : dialogs.shown) EXPECT_EQ(s.icon, platform::Icon::Information);
 }
 
 TEST_F(LogiTest, SendIsOfferedOnlyForAPlainSupportAddress) {
@@ -179,7 +273,9 @@ TEST_F(LogiTest, SendIsOfferedOnlyForAPlainSupportAddress) {
         logi->hide();
         ::unlink(args.c_str());
         EXPECT_EQ(main->objFunction.bFunSendMail("Logi", c.address, "tresc", logFile(), "logs.sqdb"), c.usable);
-        EXPECT_EQ(exists(args), c.usable) << "the client is started only for a usable address";
+        // The client is started only for a usable address (and runs on its own).
+        if (c.usable) QTRY_VERIFY_WITH_TIMEOUT(exists(args), 5000);
+        else EXPECT_FALSE(exists(args));
     }
 }
 

@@ -25,9 +25,11 @@ protected:
         dialogs.clear();
     }
 
-    // A process killed in the middle of a transaction on the file: the
-    // uncommitted pages already written over the file, its journal hot beside it.
-    void killInsideTransaction(const std::string& file) {
+    // A process killed in the middle of a transaction on the file. Spilled:
+    // the uncommitted pages already written over the file, its journal hot
+    // beside it. Otherwise (a learner save killed early) the journal is not
+    // flushed yet: its header still blank, the file untouched.
+    void killInsideTransaction(const std::string& file, bool spilled = true) {
         pid_t pid = ::fork();
         if (pid == 0) {
             CppSQLite3DB db;
@@ -35,16 +37,22 @@ protected:
             db.ExecuteStatement("pragma cache_size=10");
             db.ExecuteStatement("begin transaction;");
             db.ExecuteStatement("delete from `PESEL70010112345`");
-            db.ExecuteStatement("drop table `PESEL72010112345`");
-            db.ExecuteStatement("create table `PESEL99` as with recursive n(i) as (select 1 union all select i+1 "
-                                "from n where i < 3000) select 'x' as id, 'y' as comp_name, hex(randomblob(500)) "
-                                "as value from n");
+            if (spilled) {
+                db.ExecuteStatement("drop table `PESEL72010112345`");
+                db.ExecuteStatement("create table `PESEL99` as with recursive n(i) as (select 1 union all select "
+                                    "i+1 from n where i < 3000) select 'x' as id, 'y' as comp_name, "
+                                    "hex(randomblob(500)) as value from n");
+            }
             ::kill(::getpid(), SIGKILL);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        ASSERT_TRUE(exists(file + "-journal"));
+        std::string journal = readFile(file + "-journal");
+        ASSERT_GE(journal.size(), 8u);
+        if (!spilled) {
+            ASSERT_EQ(journal.substr(0, 8), std::string(8, '\0'));
+        }
     }
 
     // A document of its own: table name -> (surname, first name, number row or none).
@@ -118,6 +126,138 @@ TEST_F(DocPathsTest, CrashLeftoverIsRolledBackBeforeItIsKeptAndLeavesNoJournal) 
     EXPECT_EQ(integrity(keptPath), "ok");
     EXPECT_EQ(rowsOf(keptPath, "PESEL72010112345"), ola);
     EXPECT_FALSE(exists(tmpFile() + "-journal"));
+}
+
+TEST_F(DocPathsTest, AJournalKilledBeforeItsFlushNeverReachesTheBackupFolder) {
+    twoLearners();
+    auto anna = rowsOf(tmpFile(), "PESEL70010112345");
+    killInsideTransaction(tmpFile(), false);
+
+    makeWindow();
+    dialogs.clear();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(exists(tmpFile()));
+    EXPECT_FALSE(exists(tmpFile() + "-journal"));
+    std::vector<std::string> kept = folderEntries(dataDir() + "/backup");
+    ASSERT_EQ(kept.size(), 1u) << "no journal beside the kept copy";
+    std::string copy = dataDir() + "/backup/" + kept[0];
+    EXPECT_EQ(integrity(copy), "ok");
+    EXPECT_EQ(rowsOf(copy, "PESEL70010112345"), anna);
+    // The notice names it, and the list offers it.
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(kept[0])), std::wstring::npos);
+}
+
+int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work);
+
+TEST_F(DocPathsTest, AWorkingFileThatCannotBeMovedAsideStopsTheStart) {
+    struct Case {
+        const char* what;
+        bool ordinaryUser;
+        std::function<void()> block, unblock;
+    } cases[] = {
+        {"journal that cannot be read", false,
+         [&] { ::mkdir((tmpFile() + "-journal").c_str(), 0700); },
+         [&] { ::rmdir((tmpFile() + "-journal").c_str()); }},
+        {"backup folder that takes no new file", true,
+         [&] { ::chmod((dataDir() + "/backup").c_str(), 0500); },
+         [&] { ::chmod((dataDir() + "/backup").c_str(), 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twoLearners();
+        std::string working = tmpFile();
+        std::string before = readFile(working);
+        auto failedStart = [&] {
+            // Another user has a working file of its own: the same learners.
+            std::string mine = tmpFile();
+            if (mine != working) {
+                makeWindow();
+                if (!start() || !filesys::copyFileAtomic(working, mine, false)) return false;
+            }
+            c.block();
+            makeWindow();
+            dialogs.clear();
+            bool ok = !start() && main->bCloseWithoutAsking && texts().size() == 1 &&
+                      dialogs.shown[0].icon == platform::Icon::Error &&
+                      texts()[0].find(textcodec::utf8ToWide(mine)) != std::wstring::npos &&
+                      shown("Program zostanie zamknięty.") &&
+                      // Nothing of the crashed session is lost or moved half.
+                      readFile(mine) == before && std::filesystem::is_empty(dataDir() + "/backup");
+            c.unblock();
+            return ok;
+        };
+        if (c.ordinaryUser) {
+            EXPECT_EQ(asOrdinaryUser(home.root(), failedStart), 0);
+            if (::geteuid() == 0)
+                for (auto& e : std::filesystem::recursive_directory_iterator(home.root())) ::lchown(e.path().c_str(), 0, 0);
+            ::lchown(home.root().c_str(), 0, 0);
+        } else {
+            EXPECT_TRUE(failedStart());
+        }
+        // Once the way is free, the next start keeps it in the backup folder.
+        makeWindow();
+        dialogs.clear();
+        ASSERT_TRUE(start());
+        EXPECT_FALSE(exists(tmpFile()));
+        std::vector<std::string> kept = folderEntries(dataDir() + "/backup");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(dataDir() + "/backup/" + kept[0]), before);
+        std::filesystem::remove(dataDir() + "/backup/" + kept[0]);
+    }
+}
+
+TEST_F(DocPathsTest, SaveFollowsOnlyTheUsersOwnLinkToAnExistingFile) {
+    addLearner("Nowak", "Anna", "70010112345");
+    std::string real = home.path("grupa.sqwel");
+    std::string link = home.path("skrot.sqwel");
+    ::mkdir(home.path("katalog").c_str(), 0700);
+    LinkCase cases[] = {
+        {"dangling", home.path("brak.sqwel"), false, "do pliku, który nie istnieje"},
+        {"dangling through a second link", home.path("posredni.sqwel"), false, "do pliku, który nie istnieje"},
+        {"to a folder", home.path("katalog"), false, "nie wskazuje zwykłego pliku"},
+        {"another user's", real, true, "nie należy do użytkownika"},
+    };
+    ASSERT_EQ(::symlink(home.path("brak.sqwel").c_str(), home.path("posredni.sqwel").c_str()), 0);
+    for (const LinkCase& c : cases) {
+        if (!makeLink(c, link)) continue;
+        // Save as onto the link, and a save to it as the open document's path.
+        for (bool saveAs : {true, false}) {
+            // A save reaches only a link that leads to a file; any other goes to the name dialog.
+            if (!saveAs && !c.foreign) continue;
+            SCOPED_TRACE(std::string(c.what) + (saveAs ? ", save as" : ", save"));
+            writeFile(real, "dokument");
+            main->SetStatusText(saveAs ? "" : QString::fromStdString(link));
+            main->bModified = true;
+            dialogs.clear();
+            if (saveAs) dialogs.queueFile(link);
+            bool saved = saveAs ? (main->Zapiszjako1Click(), false) : main->bFunSave();
+            EXPECT_FALSE(saved);
+            ASSERT_EQ(texts().size(), 1u);
+            EXPECT_EQ(texts()[0].rfind(textcodec::utf8ToWide("Wybrany plik jest dowiązaniem symbolicznym"), 0), 0u);
+            EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(c.why)), std::wstring::npos);
+            EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(link + "\n\nDane nie zostały zapisane.")),
+                      std::wstring::npos);
+            EXPECT_EQ(readFile(real), "dokument");
+            EXPECT_FALSE(exists(home.path("brak.sqwel")));
+            EXPECT_TRUE(isLink(link));
+            EXPECT_TRUE(main->bModified);
+            EXPECT_EQ(main->StatusText(), saveAs ? QString() : QString::fromStdString(link));
+            main->SetStatusText("");
+        }
+    }
+    // The user's own link to an existing file: asked, then written through.
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    dialogs.clear();
+    dialogs.queueFile(link);
+    dialogs.queueAnswer(Answer::Yes);
+    main->Zapiszjako1Click();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(dialogs.shown[1].caption, L"Zapisz");
+    EXPECT_TRUE(readFile(real) == readFile(tmpFile()));
+    EXPECT_TRUE(isLink(link));
+    EXPECT_EQ(main->StatusText(), QString::fromStdString(link));
 }
 
 TEST_F(DocPathsTest, AnOldJournalNeverMeetsTheNextWorkingFile) {

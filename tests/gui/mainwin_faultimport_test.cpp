@@ -89,6 +89,44 @@ TEST_F(FaultImportTest, ProcessKilledHalfWayThroughTheImport) {
     EXPECT_FALSE(exists(tmpFile() + ".import"));
 }
 
+TEST_F(FaultImportTest, AKilledImportLeavesNothingPastTheNextStart) {
+    int status = importInChild(true);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    std::string staging = tmpFile() + ".import";
+    ASSERT_TRUE(exists(staging));
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(exists(staging));
+    for (const char* side : filesys::kSqliteSideFiles) EXPECT_FALSE(exists(staging + side)) << side;
+}
+
+TEST_F(FaultImportTest, StartRemovesOnlyLeftoversOfTheProgramsOwnNaming) {
+    std::string data = dataDir() + "/";
+    std::string calib = data + "ustawienia/.wel_kalibracja.sqset.";
+    std::string mine = home.path("moj.txt");
+    writeFile(mine, "moje");
+    const char* leftovers[] = {"data_tmp.sqtmp.import", "data_tmp.sqtmp.import-journal", ".data_tmp.sqtmp.Ab12Cd"};
+    const char* calibLeftovers[] = {"Ab12Cd", "Ab12Cd-journal", "x9Y8z7"};
+    const char* foreign[] = {"data_tmp.sqtmp.import2", ".data_tmp.sqtmp.Ab12", ".data_tmp.sqtmp.Ab12Cd.txt",
+                             "data_tmp.sqtmp.Ab12Cd", "notatki.import"};
+    for (const char* n : leftovers) writeFile(data + n, "stare");
+    for (const char* n : calibLeftovers) writeFile(calib + n, "stare");
+    for (const char* n : foreign) writeFile(data + n, "moje");
+    // Named like leftovers, but no files of the program's own: a folder, and a link to the user's file.
+    ::mkdir((calib + "Qq11Qq").c_str(), 0700);
+    ASSERT_EQ(::symlink(mine.c_str(), (calib + "Ll22Ll").c_str()), 0);
+
+    makeWindow();
+    ASSERT_TRUE(start());
+    for (const char* n : leftovers) EXPECT_FALSE(exists(data + n)) << n;
+    for (const char* n : calibLeftovers) EXPECT_FALSE(exists(calib + n)) << n;
+    for (const char* n : foreign) EXPECT_EQ(readFile(data + n), "moje") << n;
+    EXPECT_TRUE(exists(calib + "Qq11Qq"));
+    EXPECT_TRUE(exists(calib + "Ll22Ll"));
+    EXPECT_EQ(readFile(mine), "moje");
+    EXPECT_TRUE(filesys::fileExists(data + "ustawienia/wel_kalibracja.sqset"));
+}
+
 TEST_F(FaultImportTest, WriteFailingHalfWayReportsAndKeepsTheWorkingFile) {
     int status = importInChild(false);
     ASSERT_TRUE(WIFEXITED(status));
