@@ -3,12 +3,9 @@
 #include <QAction>
 
 #include <algorithm>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +15,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -246,8 +242,6 @@ void TFGlowna::buildMenus() {
             if (c.handler) {
                 auto h = c.handler;
                 connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-            } else if (!separator) {
-                a->setEnabled(false);
             }
         }
     };
@@ -316,12 +310,8 @@ void TFGlowna::buildToolBar() {
         t->setFixedSize(46, 38);
         t->setIconSize(QSize(32, 32));
         ToolBar1->addWidget(t);
-        if (b.handler) {
-            auto h = b.handler;
-            connect(t, &QToolButton::clicked, this, [this, h] { (this->*h)(); });
-        } else {
-            t->setEnabled(false);  // printing comes with the renderer
-        }
+        auto h = b.handler;
+        connect(t, &QToolButton::clicked, this, [this, h] { (this->*h)(); });
     }
     struct Box {
         QCheckBox** box;
