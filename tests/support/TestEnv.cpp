@@ -23,15 +23,19 @@ TempDataHome::TempDataHome() {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
     root_ = buf.data();
-    const char* old = std::getenv("XDG_DATA_HOME");
-    hadXdg_ = old != nullptr;
-    if (old) oldXdg_ = old;
-    ::setenv("XDG_DATA_HOME", (root_ + "/share").c_str(), 1);
+    for (auto [name, folder] : {std::pair{"XDG_DATA_HOME", "/share"}, {"HOME", "/home"}, {"XDG_CONFIG_HOME", "/config"}}) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::make_unique<std::string>(old) : nullptr);
+        ::setenv(name, (root_ + folder).c_str(), 1);
+    }
+    ::mkdir((root_ + "/home").c_str(), 0700);
 }
 
 TempDataHome::~TempDataHome() {
-    if (hadXdg_) ::setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, old] : saved_) {
+        if (old) ::setenv(name, old->c_str(), 1);
+        else ::unsetenv(name);
+    }
     std::error_code ec;
     // Read-only leftovers of a test must not stop the clean-up.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);

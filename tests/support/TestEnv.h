@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Dialogs.h"
 #include "storage/classFunction.h"
 
 namespace testenv {
 
-// Makes a temporary folder and points XDG_DATA_HOME at it for the test's life.
+// Makes a temporary folder and points XDG_DATA_HOME at it for the test's life;
+// HOME and XDG_CONFIG_HOME too, so the user's documents folder lies inside it.
 class TempDataHome {
 public:
     TempDataHome();
@@ -23,8 +27,8 @@ public:
 
 private:
     std::string root_;
-    std::string oldXdg_;
-    bool hadXdg_;
+    // The variables set here and what they held before (null: unset).
+    std::vector<std::pair<const char*, std::unique_ptr<std::string>>> saved_;
 };
 
 // Base fixture: temporary data home, scripted dialogs, one classFunction.
