@@ -26,6 +26,8 @@
 
 #include "app/DataForms.h"
 #include "maintenance/OProgramieUnit.h"
+#include "platform/core/Dialogs.h"
+#include "platform/qt/Desktop.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -384,8 +386,19 @@ void TFGlowna::Oprogramie1Click() {
 }
 
 void TFGlowna::Instrukcjaobsugi1Click() {
-    std::string path = objFunction.strFunGetProgramDirPath() + "/Rudorareda.html";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    std::string path = strProgramDir + "/Rudorareda.html";
+    // Whatever stops the help from opening is said, with the file's name, so
+    // the user can open it another way.
+    auto notOpened = [path](const char* reason) {
+        platform::showWarning(textcodec::utf8ToWide("Nie można otworzyć instrukcji obsługi.\n\n") +
+                                  textcodec::utf8ToWide(reason) + textcodec::utf8ToWide("\n\nPlik pomocy:\n") +
+                                  textcodec::utf8ToWide(path),
+                              textcodec::utf8ToWide("Instrukcja obsługi"));
+    };
+    if (!filesys::isRegularFile(path)) return notOpened("Nie ma pliku pomocy.");
+    platform::openLocalFile(path, [notOpened] {
+        notOpened("Na tym komputerze nie ma programu, który otwiera plik pomocy (przeglądarki internetowej).");
+    });
 }
 
 QUrl TFGlowna::urlFunWebAddress(const char* key) {

@@ -61,6 +61,23 @@ bool endsAtOnceWithFifo(const std::string& path, const std::function<void()>& wo
     return atOnce;
 }
 
+StubPrograms::StubPrograms(std::string dir) : dir_(std::move(dir)) {
+    if (const char* old = std::getenv("PATH")) oldPath_ = std::make_unique<std::string>(old);
+    ::mkdir(dir_.c_str(), 0700);
+    ::setenv("PATH", dir_.c_str(), 1);
+}
+
+StubPrograms::~StubPrograms() {
+    if (oldPath_) ::setenv("PATH", oldPath_->c_str(), 1);
+    else ::unsetenv("PATH");
+}
+
+void StubPrograms::add(const std::string& name, const std::string& argsFile, int code) {
+    std::string script = dir_ + "/" + name;
+    writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile + "'\nexit " + std::to_string(code) + "\n");
+    ::chmod(script.c_str(), 0700);
+}
+
 std::string stagedFile(const std::string& relative) { return std::string(WEL_STAGE_DIR) + "/" + relative; }
 
 std::string readFile(const std::string& path) {

@@ -47,6 +47,20 @@ protected:
     std::vector<std::string> logRows();
 };
 
+// Makes PATH hold only a folder of stub programs for the object's life.
+class StubPrograms {
+public:
+    explicit StubPrograms(std::string dir);
+    ~StubPrograms();
+    // A program that writes its arguments, one a line, into argsFile and ends with code.
+    void add(const std::string& name, const std::string& argsFile, int code);
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::unique_ptr<std::string> oldPath_;
+};
+
 std::string stagedFile(const std::string& relative);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
