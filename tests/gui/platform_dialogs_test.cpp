@@ -11,25 +11,19 @@
 
 #include <sys/stat.h>
 
+#include "MainWinFixture.h"
 #include "platform/qt/QtDialogs.h"
 #include "storage/TextCodec.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-QApplication& qapp() {
-    static int argc = 1;
-    static char* argv[] = {(char*)"t", nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 class QtDialogsTest : public ::testing::Test {
 protected:
     testenv::TempDataHome home;
     platform::QtDialogs qt;
     void SetUp() override {
-        qapp();
+        mwtest::qapp();
         QApplication::setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
     }
     // Runs look() on the modal dialog once it is shown, then closes it.
