@@ -253,7 +253,9 @@ std::string takenTableMessage(const std::string& source, const std::string& tabl
         }
     std::string learner = surname.empty() && name.empty() ? textcodec::ansi("(bez nazwiska i imienia)")
                                                           : quoted(surname) + " " + quoted(name);
-    std::string number = table.size() > 5 ? table.substr(5) : std::string();
+    // The table is "PESEL" and the number as read; empty without a PESEL field.
+    const std::string prefix = "PESEL";
+    std::string number = table.compare(0, prefix.size(), prefix) == 0 ? table.substr(prefix.size()) : std::string();
     std::string msg = importStopped(source) + textcodec::ansi(" na słuchaczu:\n") + learner + "\n\n";
     if (number.empty())
         msg += textcodec::ansi("Ten słuchacz nie ma w pliku numeru PESEL, tak samo jak jeden z wcześniejszych "
