@@ -48,9 +48,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     bBackupChosen = false;
     FBackupFiles->exec();
     if (!bBackupChosen) return;
-    platform::FileDialogRequest req{W("Zapisz dane z kopii"), L"Za\u015bwiadczenia(*.sqwel)|*.sqwel", L"sqwel",
-                                    strDocumentFileName};
-    std::string target = platform::dialogs().saveFile(req);
+    std::string target = strFunChooseFile(true, W("Zapisz dane z kopii"), L"Za\u015bwiadczenia(*.sqwel)|*.sqwel",
+                                          L"sqwel", strDocumentFileName);
     if (target.empty() || bFunRefuseSaveTarget(this, target)) return;
     if (filesys::fileExists(target) &&
         platform::dialogs().message(W("Plik o takiej nazwie już istnieje, czy chcesz nadpisać istniejący plik ?"),

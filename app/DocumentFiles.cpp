@@ -25,6 +25,7 @@
 #include "render/Renderer.h"
 #include "storage/CppSQLite3.h"
 #include "platform/qt/ProgressWindow.h"
+#include "platform/qt/QtDialogs.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -276,8 +277,7 @@ bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main) {
 bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
     classFunction& f = main->objFunction;
     std::string tmp = f.strFunGetTmpFilePath();
-    platform::FileDialogRequest req{W("Zapisz"), kDocFilter, L"sqwel", main->strDocumentFileName};
-    std::string target = platform::dialogs().saveFile(req);
+    std::string target = main->strFunChooseFile(true, W("Zapisz"), kDocFilter, L"sqwel", main->strDocumentFileName);
     if (target.empty() || bFunRefuseSaveTarget(main, target)) return false;
     main->strDocumentFileName = textcodec::utf8ToWide(target);
     if (filesys::fileExists(target) &&
@@ -316,6 +316,18 @@ void vFunNewDocument(TFGlowna* main) {
 
 // --- commands ---------------------------------------------------------------------------------
 
+std::string TFGlowna::strFunChooseFile(bool save, const std::wstring& title, const std::wstring& filter,
+                                       const std::wstring& defaultExt, const std::wstring& fileName) {
+    std::string folder = filesys::dirName(StatusText().toStdString());
+    if (!filesys::dirExists(folder)) folder = strLastDialogFolder;
+    if (!filesys::dirExists(folder)) folder = platform::documentsFolder();
+    platform::FileDialogRequest request{title, filter, defaultExt, fileName.substr(fileName.find_last_of(L'/') + 1),
+                                        folder};
+    std::string chosen = save ? platform::dialogs().saveFile(request) : platform::dialogs().openFile(request);
+    if (!chosen.empty()) strLastDialogFolder = filesys::dirName(chosen);
+    return chosen;
+}
+
 bool TFGlowna::bFunSave() {
     std::string path = StatusText().toStdString();
     bool ok = (!path.empty() && filesys::fileExists(path)) ? bFunZapiszIstniejacyPlikSwiadectw(this)
@@ -345,8 +357,7 @@ void TFGlowna::NowyPlikToolButtonClick() {
 void TFGlowna::OtworzPlikToolButtonClick() {
     // A save that was asked for and failed stops the open: the changes stay.
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
-    platform::FileDialogRequest req{W("Wczytaj plik"), kDocFilter, L"sqwel", strOpenFileName};
-    std::string path = platform::dialogs().openFile(req);
+    std::string path = strFunChooseFile(false, W("Wczytaj plik"), kDocFilter, L"sqwel", strOpenFileName);
     if (path.empty() || bFunRefuseWorkingFile(this, path)) return;
     strOpenFileName = textcodec::utf8ToWide(path);
     // A file that cannot be opened leaves the open document as it was.
@@ -357,8 +368,7 @@ std::string strFunImportStagingPath(const std::string& tmpPath) { return tmpPath
 
 void TFGlowna::Importuj1Click() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
-    platform::FileDialogRequest req{W("Import danych"), L"Za\u015bwiadczenia(*.wel)|*.wel", L"wel", L""};
-    std::string source = platform::dialogs().openFile(req);
+    std::string source = strFunChooseFile(false, W("Import danych"), L"Za\u015bwiadczenia(*.wel)|*.wel", L"wel", L"");
     if (source.empty()) return;
     std::string tmp = objFunction.strFunGetTmpFilePath();
     if (tmp.empty()) {
@@ -422,16 +432,14 @@ bool TFGlowna::FormClose() {
 // The layout store checks and copies the file and reports its own failures.
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
-    platform::FileDialogRequest req{W("Zapisz plik kalibracji"), kCalibFilter, L"sqset", strCalibFileName};
-    std::string target = platform::dialogs().saveFile(req);
+    std::string target = strFunChooseFile(true, W("Zapisz plik kalibracji"), kCalibFilter, L"sqset", strCalibFileName);
     if (target.empty()) return;
     strCalibFileName = textcodec::utf8ToWide(target);
     app::calibExport(objFunction, target);
 }
 
 void TFGlowna::Importujustawieniakalibracji1Click() {
-    platform::FileDialogRequest req{W("Wczytaj plik kalibracji"), kCalibFilter, L"sqset", L""};
-    std::string source = platform::dialogs().openFile(req);
+    std::string source = strFunChooseFile(false, W("Wczytaj plik kalibracji"), kCalibFilter, L"sqset", L"");
     if (source.empty()) return;
     app::calibImport(objFunction, source);
 }

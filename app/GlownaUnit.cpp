@@ -3,12 +3,9 @@
 #include <QAction>
 
 #include <algorithm>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +15,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -30,6 +26,8 @@
 
 #include "app/DataForms.h"
 #include "maintenance/OProgramieUnit.h"
+#include "platform/core/Dialogs.h"
+#include "platform/qt/Desktop.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
 
@@ -246,8 +244,6 @@ void TFGlowna::buildMenus() {
             if (c.handler) {
                 auto h = c.handler;
                 connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
-            } else if (!separator) {
-                a->setEnabled(false);
             }
         }
     };
@@ -316,12 +312,8 @@ void TFGlowna::buildToolBar() {
         t->setFixedSize(46, 38);
         t->setIconSize(QSize(32, 32));
         ToolBar1->addWidget(t);
-        if (b.handler) {
-            auto h = b.handler;
-            connect(t, &QToolButton::clicked, this, [this, h] { (this->*h)(); });
-        } else {
-            t->setEnabled(false);  // printing comes with the renderer
-        }
+        auto h = b.handler;
+        connect(t, &QToolButton::clicked, this, [this, h] { (this->*h)(); });
     }
     struct Box {
         QCheckBox** box;
@@ -394,8 +386,19 @@ void TFGlowna::Oprogramie1Click() {
 }
 
 void TFGlowna::Instrukcjaobsugi1Click() {
-    std::string path = objFunction.strFunGetProgramDirPath() + "/Rudorareda.html";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    std::string path = strProgramDir + "/Rudorareda.html";
+    // Whatever stops the help from opening is said, with the file's name, so
+    // the user can open it another way.
+    auto notOpened = [path](const char* reason) {
+        platform::showWarning(textcodec::utf8ToWide("Nie można otworzyć instrukcji obsługi.\n\n") +
+                                  textcodec::utf8ToWide(reason) + textcodec::utf8ToWide("\n\nPlik pomocy:\n") +
+                                  textcodec::utf8ToWide(path),
+                              textcodec::utf8ToWide("Instrukcja obsługi"));
+    };
+    if (!filesys::isRegularFile(path)) return notOpened("Nie ma pliku pomocy.");
+    platform::openLocalFile(path, [notOpened] {
+        notOpened("Na tym komputerze nie ma programu, który otwiera plik pomocy (przeglądarki internetowej).");
+    });
 }
 
 QUrl TFGlowna::urlFunWebAddress(const char* key) {

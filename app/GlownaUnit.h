@@ -85,6 +85,14 @@ public:
     std::wstring strDocumentFileName = L"nowy";
     std::wstring strCalibFileName = L"wel_kalibracja";
     std::wstring strOpenFileName;
+    // Folder of the file last chosen in a file dialog during this run.
+    std::string strLastDialogFolder;
+    // Every file dialog of the main window: it starts in the open document's
+    // folder, else in strLastDialogFolder, else in the user's documents
+    // folder, never among the program's files; the last part of fileName is
+    // offered there. The chosen path; empty when cancelled.
+    std::string strFunChooseFile(bool save, const std::wstring& title, const std::wstring& filter,
+                                 const std::wstring& defaultExt, const std::wstring& fileName);
 
     // The program folder the shipped files come from (the executable's folder).
     std::string strProgramDir;

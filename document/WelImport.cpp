@@ -138,9 +138,10 @@ void stepProgress() {
 // made by the first writer, as when each writer opened it.
 class ImportConnection {
 public:
-    ImportConnection(classFunction& f, const std::string& target) : f_(f) {
+    ImportConnection(classFunction& f, const std::string& target, const std::string& source) : f_(f) {
         f_.pImportConnection = &db_;
         f_.strImportTarget = target;
+        f_.strImportSource = source;
     }
     ~ImportConnection() { close(); }
     // Ends the transaction, keeping every learner written; false with errno-free
@@ -148,6 +149,7 @@ public:
     bool close(int* code = nullptr) {
         f_.pImportConnection = nullptr;
         f_.strImportTarget.clear();
+        f_.strImportSource.clear();
         if (!db_.IsOpen()) return true;
         try {
             if (!sqlite3_get_autocommit(db_.Handle())) db_.ExecuteStatement("commit transaction;");
@@ -214,6 +216,58 @@ bool flushFile(const std::string& path) {
     return ok;
 }
 
+// True when the file holds a table that the name would name (SQLite
+// compares table names without regard to the case of ASCII letters).
+bool tableTaken(CppSQLite3DB& db, const std::string& table) {
+    try {
+        return db.IsOpen() && db.RunScalar(("select count(*) from sqlite_master where name=" + sqltext::literal(table) +
+                                            " collate nocase").c_str(), 0) > 0;
+    } catch (CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+// A learner's value as the message quotes it: as read, kept short.
+std::string quoted(std::string value) {
+    const std::size_t kMax = 100;
+    if (value.size() > kMax) value = value.substr(0, kMax) + "...";
+    return value;
+}
+
+// "Import danych z pliku: <source> został przerwany", on three lines.
+std::string importStopped(const std::string& source) {
+    if (source.empty()) return textcodec::ansi("Import danych został przerwany");
+    return textcodec::ansi("Import danych z pliku:\n") + textcodec::pathText(source) +
+           textcodec::ansi("\nzostał przerwany");
+}
+
+// The message of a learner whose table name an earlier learner of the file
+// took: which file, which learner, what is wrong; the store's text follows.
+std::string takenTableMessage(const std::string& source, const std::string& table,
+                              const RecordList<structDataRow>* rows, const std::string& storeText) {
+    std::string surname, name;
+    if (rows)
+        for (const auto& row : *rows) {
+            if (row->comp_name == "Nazwisko_DATA_EDIT") surname = row->value;
+            if (row->comp_name == "Imie_DATA_EDIT") name = row->value;
+        }
+    std::string learner = surname.empty() && name.empty() ? textcodec::ansi("(bez nazwiska i imienia)")
+                                                          : quoted(surname) + " " + quoted(name);
+    // The table is "PESEL" and the number as read; empty without a PESEL field.
+    const std::string prefix = "PESEL";
+    std::string number = table.compare(0, prefix.size(), prefix) == 0 ? table.substr(prefix.size()) : std::string();
+    std::string msg = importStopped(source) + textcodec::ansi(" na słuchaczu:\n") + learner + "\n\n";
+    if (number.empty())
+        msg += textcodec::ansi("Ten słuchacz nie ma w pliku numeru PESEL, tak samo jak jeden z wcześniejszych "
+                               "słuchaczy. Dane słuchacza są zapisywane pod jego numerem PESEL, więc dwóch "
+                               "słuchaczy bez numeru nie można zaimportować.");
+    else
+        msg += textcodec::ansi("Numer PESEL ") + quoted(number) +
+               textcodec::ansi(" ma w tym pliku także jeden z wcześniejszych słuchaczy. Każdy słuchacz musi "
+                               "mieć inny numer PESEL.");
+    return msg + "\n\n" + storeText;
+}
+
 // Takes the list over: it is empty whenever a writer returns.
 struct ListRelease {
     RecordList<structDataRow>* list;
@@ -244,7 +298,7 @@ bool classFunction::bFunImportDataFromFile(std::string target, std::string sourc
         return false;
     }
     std::istream in(buffer.get());
-    ImportConnection connection(*this, target);
+    ImportConnection connection(*this, target, source);
     std::string line;
     while (readLine(in, line)) {
         if (contains(line, "<DANE WELMINEN DLA:") && !bFunImportStudentBlock(in, target)) return false;
@@ -360,12 +414,14 @@ bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<struc
     ListRelease release{rows};
     CppSQLite3DB own;
     CppSQLite3DB* used = &own;
+    bool created = false;
     try {
         CppSQLite3DB& db = writerConnection(*this, own, target);
         used = &db;
         // Created on its own, before the rows: a second learner of the same
         // name fails here.
         db.ExecuteStatement(docstore::createRowTable(table));
+        created = true;
         const std::size_t count = rows ? rows->size() : 0;
         startProgress(textcodec::ansi("importuje dane ucznia..."), int(count));
         beginWriter(db, own);
@@ -401,10 +457,18 @@ bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<struc
         commitWriter(db, own);
         return added;
     } catch (CppSQLite3Exception& e) {
+        const bool taken = !created && tableTaken(*used, table);
         abandonWriter(*used, own);
         // SQLite's text may quote a learner value: shown, not logged.
         std::string text = "SQLite exception: \n";
-        docstore::report(*this, text + e.Message(), text + CppSQLite3Exception::CodeName(e.Code()), tag);
+        std::string shown = text + e.Message(), logged = text + CppSQLite3Exception::CodeName(e.Code());
+        if (taken) {
+            shown = takenTableMessage(strImportSource, table, rows, shown);
+            // The log names no learner.
+            logged = importStopped(strImportSource) +
+                     textcodec::ansi(": dwóch słuchaczy o tym samym numerze PESEL lub bez numeru PESEL.\n") + logged;
+        }
+        docstore::report(*this, shown, logged, tag);
         return false;
     }
 }

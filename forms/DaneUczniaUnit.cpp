@@ -191,12 +191,15 @@ void TFDaneUcznia::FormShow() {
 void TFDaneUcznia::showEvent(QShowEvent* e) {
     FormShow();
     TableForm::showEvent(e);
+    // Typing goes to the surname at once, on every showing.
+    Nazwisko_DATA_EDIT->setFocus(Qt::ActiveWindowFocusReason);
+    activateWindow();
 }
 
 void TFDaneUcznia::keyPressEvent(QKeyEvent* e) {
-    // Neither button is the default or the cancel button: Escape and Enter
-    // neither close the form nor store anything.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Neither button is the default button: Enter stores nothing (Escape
+    // does nothing on any data form).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #include "forms/TableForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -104,6 +105,16 @@ TableForm::TableForm(QWidget* parent) : QDialog(parent) {
     setFont(controlFont());
     // Dialog border with the system menu only.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void TableForm::keyPressEvent(QKeyEvent* e) {
+    // A page of typing is never dropped by one key: only "Anuluj" or the
+    // window's close button leave the form without its OK.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TableForm::registerComponent(QWidget* w, const QString& name) {

@@ -64,6 +64,8 @@ public:
     QStringList memoLines(const QString& name) const;
 
 protected:
+    // Escape does nothing: it does not close the form.
+    void keyPressEvent(QKeyEvent* e) override;
     // Registers the component; an edit, combo box or memo also has its wheel
     // turns routed to wheelOverControl.
     void registerComponent(QWidget* w, const QString& name);

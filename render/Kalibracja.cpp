@@ -170,7 +170,7 @@ TFKalibracja::TFKalibracja(QWidget* parent) : QDialog(parent) {
         }
     }
 
-    PrzywrocUstawieniaButton = place(new QPushButton(Q("Przywróć oryginalne ustawienia fomatowania"), this),
+    PrzywrocUstawieniaButton = place(new QPushButton(Q("Przywróć oryginalne ustawienia formatowania"), this),
                                      "PrzywrocUstawieniaButton", 10, 367, 337, 25);
     QFont bold = PrzywrocUstawieniaButton->font();
     bold.setBold(true);

@@ -17,7 +17,8 @@ struct FileDialogRequest {
     std::wstring title;
     std::wstring filter;        // "Opis(*.ext)|*.ext|..." pairs, as the program states them
     std::wstring defaultExt;    // without the dot
-    std::wstring fileName;      // proposed name or path
+    std::wstring fileName;      // proposed name
+    std::string folder;         // folder the dialog starts in (file system bytes)
 };
 
 class Dialogs {

@@ -1,10 +1,16 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace platform {
@@ -19,6 +25,24 @@ QWidget* parentWidget() {
 }
 
 QString q(const std::wstring& s) { return QString::fromStdWString(s); }
+
+// Room a window manager takes in a title bar beside the caption: the window's
+// icon, its buttons and the margins.
+const int kTitleBarExtra = 140;
+
+// A box at least as wide as its whole caption in the title bar (bold, as
+// window managers draw it), so the caption is never cut short. An empty
+// caption shows the program's name.
+void fitCaption(QMessageBox& box) {
+    QString title = box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    QFont font = box.font();
+    font.setBold(true);
+    int width = QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtra;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 }  // namespace
 
 void setDialogParent(QWidget* w) { dialogParent = w; }
@@ -42,6 +66,7 @@ Answer QtDialogs::message(const std::wstring& text, const std::wstring& caption,
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    fitCaption(box);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
@@ -77,9 +102,17 @@ static std::string runFileDialog(const FileDialogRequest& r, bool save) {
     if (save) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilter(QtDialogs::qtFilter(r.filter));
     if (!r.defaultExt.empty()) dlg.setDefaultSuffix(q(r.defaultExt));
+    if (!r.folder.empty()) dlg.setDirectory(QString::fromStdString(r.folder));
     if (!r.fileName.empty()) dlg.selectFile(q(r.fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first().toStdString();
+}
+
+std::string documentsFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty()) dir = QDir::homePath();
+    QDir().mkpath(dir);
+    return dir.toStdString();
 }
 
 std::string QtDialogs::openFile(const FileDialogRequest& request) { return runFileDialog(request, false); }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "platform/core/Dialogs.h"
 
 class QWidget;
@@ -22,5 +24,8 @@ public:
 
 // Parent for dialogs: the active window, or the main window when set.
 void setDialogParent(QWidget* w);
+
+// The user's documents folder, made when missing.
+std::string documentsFolder();
 
 }  // namespace platform

@@ -247,10 +247,17 @@ TEST_F(WelImport, FileWithoutGroupsLeavesNoWorkingFile) {
 
 TEST_F(WelImport, SecondLearnerOfTheSameNameStopsTheImport) {
     std::string text = std::string(kTwoLearners) + kTwoLearners;
-    EXPECT_FALSE(fn.bFunImportDataFromFile(target(), source(text)));
-    EXPECT_EQ(error().rfind("SQLite exception: \nSQLITE_ERROR[1]: ", 0), 0u) << error();
-    EXPECT_NE(error().find("already exists"), std::string::npos);
-    EXPECT_EQ(logRows().back(), "bFunWriteStudentDataToDB()|SQLite exception: \nSQLITE_ERROR");
+    const std::string path = source(text);
+    EXPECT_FALSE(fn.bFunImportDataFromFile(target(), path));
+    // Which file, which learner, what is wrong; then the store's own text.
+    const std::string stopped = A("Import danych z pliku:\n") + path + A("\nzostał przerwany");
+    EXPECT_EQ(error(), stopped + A(" na słuchaczu:\nO'Kowalski Jan\n\n"
+                                   "Numer PESEL 80010112345 ma w tym pliku także jeden z wcześniejszych słuchaczy. "
+                                   "Każdy słuchacz musi mieć inny numer PESEL.\n\n") +
+                         "SQLite exception: \nSQLITE_ERROR[1]: table `PESEL80010112345` already exists");
+    EXPECT_EQ(logRows().back(), "bFunWriteStudentDataToDB()|" + stopped +
+                                    A(": dwóch słuchaczy o tym samym numerze PESEL lub bez numeru PESEL.\n") +
+                                    "SQLite exception: \nSQLITE_ERROR");
     EXPECT_EQ(storedRows(target(), "PESEL80010112345"), firstLearner());
     EXPECT_EQ(storedRows(target(), "PESEL90020254321"), secondLearner());
 
@@ -259,6 +266,9 @@ TEST_F(WelImport, SecondLearnerOfTheSameNameStopsTheImport) {
         "<DANE WELMINEN DLA: a>\n<DANE UCZNIA>\n<Imie_DATA_EDIT>A\n</DANE UCZNIA>\n</KONIEC DANYCH WELMINEN>\n"
         "<DANE WELMINEN DLA: b>\n</DANE UCZNIA>\n";
     EXPECT_FALSE(fn.bFunImportDataFromFile(target(), source(noPesel)));
+    EXPECT_NE(error().find(A("na słuchaczu:\n(bez nazwiska i imienia)\n\nTen słuchacz nie ma w pliku numeru PESEL")),
+              std::string::npos)
+        << error();
     EXPECT_EQ(storedRows(target(), ""), (Rows{{"DANE UCZNIA", "Imie_DATA_EDIT", "A"}}));
     for (const auto& row : logRows()) EXPECT_EQ(row.find("80010112345"), std::string::npos) << row;
 }

@@ -285,6 +285,10 @@ TEST_F(CalibEditorTest, RestoreCopiesTheShippedFileAfterYes) {
         SCOPED_TRACE(c.answer == platform::Answer::Yes);
         dialogs.clear();
         whileOpen(false, [&] {
+            // The caption is spelt right and fits its button.
+            QPushButton* restore = editor->PrzywrocUstawieniaButton;
+            EXPECT_EQ(restore->text(), Q("Przywróć oryginalne ustawienia formatowania"));
+            EXPECT_LE(restore->fontMetrics().horizontalAdvance(restore->text()), restore->width() - 8);
             editor->VariableComboBox->setCurrentIndex(-1);
             dialogs.queueAnswer(c.answer);
             editor->PrzywrocUstawieniaButton->click();

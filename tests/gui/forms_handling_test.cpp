@@ -1,11 +1,13 @@
-// The forms as a user handles them: the wheel over fields, keys on the learner
-// form, capital first letters, the town and province lists, and the places of
+// The forms as a user handles them: the wheel over fields, keys and focus on
+// the forms, capital first letters, the town and province lists, and the places of
 // form 3's course fields on screen and in the shipped calibration.
 #include "forms49_support.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -91,6 +93,66 @@ TEST_F(HandlingTest, EscapeAndEnterDoNotCloseTheLearnerForm) {
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(dialogs.shown.empty());
     ucz->hide();
+}
+
+TEST_F(HandlingTest, LearnerFormOpensWithTheSurnameTakingTheTyping) {
+    // On every showing, also after the user worked in another field.
+    for (int showing = 0; showing < 3; ++showing) {
+        SCOPED_TRACE(showing);
+        QWidget* focused = nullptr;
+        bool active = false;
+        QTimer::singleShot(0, ucz.get(), [&] {
+            active = QTest::qWaitFor([&] { return ucz->isActiveWindow(); }, 2000);
+            focused = QApplication::focusWidget();
+            ucz->NumerPesel_DATA_EDIT->setFocus();
+            ucz->AnulujButton->click();
+        });
+        ucz->exec();
+        EXPECT_EQ(focused, ucz->Nazwisko_DATA_EDIT);
+        EXPECT_TRUE(active);
+    }
+}
+
+TEST_F(HandlingTest, EscapeKeepsCertificateAndTemplateFormsOpenWithTheirTyping) {
+    struct Form {
+        const char* name;
+        forms::TableForm* form;
+        QPushButton* cancel;
+    };
+    std::vector<Form> all = {{"szablon", szk.get(), szk->AnulujButton},
+                             {"1", w1.get(), w1->CancelButton},
+                             {"2", w2.get(), w2->CancelButton},
+                             {"3", w3.get(), w3->CancelButton}};
+    for (int n = 4; n <= 9; ++n) all.push_back({"4-9", form(n), form(n)->CancelButton});
+    for (const Form& f : all)
+        for (bool byCancel : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (byCancel ? " Anuluj" : " close button"));
+            QLineEdit* field = nullptr;
+            for (int i = 0; i < f.form->componentCount() && !field; ++i)
+                if (auto* e = qobject_cast<QLineEdit*>(f.form->component(i)); e && !e->isReadOnly() && e->isEnabled())
+                    field = e;
+            ASSERT_NE(field, nullptr);
+            bool openAfterEscape = false;
+            QString typed;
+            QTimer::singleShot(0, f.form, [&] {
+                field->clear();
+                field->setFocus();
+                QTest::keyClicks(field, "Kowalska");
+                QTest::keyClick(field, Qt::Key_Escape);
+                QTest::keyClick(f.form, Qt::Key_Escape);
+                openAfterEscape = f.form->isVisible();
+                typed = field->text();
+                // "Anuluj" and the window's close button still close the form.
+                if (byCancel) f.cancel->click();
+                else f.form->close();
+            });
+            EXPECT_EQ(f.form->exec(), QDialog::Rejected);
+            EXPECT_TRUE(openAfterEscape);
+            EXPECT_EQ(typed, U("Kowalska"));
+            EXPECT_FALSE(f.form->isVisible());
+        }
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(HandlingTest, EveryLowerCaseFirstLetterOfTheCodePageGoesUpperCase) {

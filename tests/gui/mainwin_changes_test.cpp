@@ -275,8 +275,10 @@ TEST_F(ChangesTest, FileDialogsRememberOneNamePerPurpose) {
     EXPECT_EQ(req[0].filter, L"Za\u015bwiadczenia(*.sqwel)|*.sqwel");
     EXPECT_EQ(req[1].fileName, L"wel_kalibracja");
     EXPECT_EQ(req[1].title, L"Zapisz plik kalibracji");
-    EXPECT_EQ(req[2].fileName, textcodec::utf8ToWide(doc));
-    EXPECT_EQ(req[3].fileName, textcodec::utf8ToWide(calib));
+    // The remembered name is offered in the dialog's start folder.
+    EXPECT_EQ(req[2].fileName, L"a.sqwel");
+    EXPECT_EQ(req[3].fileName, L"kal.sqset");
+    EXPECT_EQ(req[3].folder, home.root());
     EXPECT_EQ(readFile(calib), readFile(dataDir() + "/ustawienia/wel_kalibracja.sqset"));
     EXPECT_EQ(readFile(doc), "");  // nothing added yet: an empty document
 }

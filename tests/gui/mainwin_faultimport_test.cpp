@@ -1,6 +1,7 @@
 // An import killed half-way, or failing half-way, leaves the working file as
 // it was: the learners go into a staging file written without flushes, which
-// replaces the working file only when complete.
+// replaces the working file only when complete. A learner the import cannot
+// take is named in the message.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,55 @@ TEST_F(FaultImportTest, WriteFailingHalfWayReportsAndKeepsTheWorkingFile) {
     EXPECT_EQ(WEXITSTATUS(status), 10);  // one message, the tree as it was
     expectWorkingFileAsItWas();
     EXPECT_FALSE(exists(tmpFile() + ".import"));
+}
+
+TEST_F(FaultImportTest, SecondLearnerOfOneTableNameIsNamedInPolishAndNothingChanges) {
+    auto learner = [](const char* surname, const char* name, const char* pesel) {
+        std::string block = std::string("<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<Nazwisko_DATA_EDIT>") + surname +
+                            "\n<Imie_DATA_EDIT>" + name + "\n";
+        if (pesel) block += std::string("<PESEL_DATA_EDIT>") + pesel + "\n";
+        return block + "</DANE UCZNIA>\n<WELMINENIE 4>\n<ZMIENNA_Pole_STR1_DATA_EDIT>a\n</WELMINENIE 4>\n"
+                       "</KONIEC DANYCH WELMINEN>\n";
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* learner;  // the second learner, as read
+        const char* wrong;
+    } cases[] = {
+        {"same PESEL", learner("Ślusarz", "Jadwiga", "72010100000") + learner("Żółkiewska", "Łucja", "72010100000"),
+         "Żółkiewska Łucja", "Numer PESEL 72010100000 ma w tym pliku także jeden z wcześniejszych słuchaczy."},
+        {"no PESEL field", learner("Kłos", "Ewelina", nullptr) + learner("Kąkol", "Ewa", nullptr), "Kąkol Ewa",
+         "Ten słuchacz nie ma w pliku numeru PESEL, tak samo jak jeden z wcześniejszych słuchaczy."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = home.path("zajęcia.wel");
+        writeFile(source, A(c.file.c_str()));
+        dialogs.clear();
+        dialogs.queueFile(source);
+        main->Importuj1Click();
+        ASSERT_EQ(dialogs.shown.size(), 2u);  // the file dialog, then the box
+        const auto& box = dialogs.shown[1];
+        EXPECT_EQ(box.caption, L"B\u0142\u0105d");
+        EXPECT_EQ(box.icon, platform::Icon::Error);
+        const std::string text = textcodec::wideToUtf8(box.text);
+        EXPECT_EQ(text.rfind("Import danych z pliku:\n" + source + "\nzostał przerwany na słuchaczu:\n" + c.learner +
+                                 "\n\n" + c.wrong,
+                             0),
+                  0u)
+            << text;
+        // The store's own text follows on lines of its own.
+        EXPECT_NE(text.find("\n\nSQLite exception: \nSQLITE_ERROR[1]: table "), std::string::npos) << text;
+        // Nothing of the open document changed.
+        EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+        EXPECT_FALSE(main->bModified);
+        expectWorkingFileAsItWas();
+        // The log names neither learner.
+        for (const std::string& row : logRows())
+            for (const char* value : {"72010100000", "Żółkiewska", "Łucja", "Kąkol"})
+                EXPECT_EQ(row.find(A(value)), std::string::npos) << row;
+    }
 }
 
 }  // namespace

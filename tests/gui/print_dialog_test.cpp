@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "help_support.h"
 #include "print_fixture.h"
 
 namespace {
@@ -19,14 +19,6 @@ namespace {
 using namespace mwtest;
 using namespace printtest;
 using render::DuplexCaps;
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QUrl url;
-public slots:
-    void open(const QUrl& u) { url = u; }
-};
 
 TEST_F(PrintDialogTest, ControlsCaptionsAndStartState) {
     EXPECT_EQ(dlg->windowTitle(), Q("Drukowanie"));
@@ -439,12 +431,15 @@ TEST_F(PrintDialogTest, NudgeButtons) {
     }
 }
 
-TEST_F(PrintDialogTest, HelpOpensTheShippedHelp) {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
-    dlg->PomocButtonClick();
-    QDesktopServices::unsetUrlHandler("file");
-    EXPECT_EQ(catcher.url.toLocalFile(), QString::fromStdString(main->objFunction.strFunGetProgramDirPath() + "/Rudorareda.html"));
+TEST_F(PrintDialogTest, HelpOpensTheShippedHelpOrSaysWhyNot) {
+    const std::string help = main->strProgramDir + "/Rudorareda.html";
+    helptest::HelpOutcome opened = helptest::runHelp(home, dialogs, 0, [&] { dlg->PomocButton->click(); });
+    EXPECT_EQ(opened.opened, help);
+    EXPECT_TRUE(opened.boxes.empty());
+    // Without a program for it, the help file is named in a box.
+    helptest::HelpOutcome refused = helptest::runHelp(home, dialogs, 3, [&] { dlg->PomocButton->click(); });
+    ASSERT_EQ(refused.boxes.size(), 1u);
+    EXPECT_NE(refused.boxes[0].text.find(textcodec::utf8ToWide(help)), std::wstring::npos);
 }
 
 TEST_F(PrintDialogTest, PrintCommandWithAFailedDrawingOpensNoDialog) {
@@ -482,4 +477,3 @@ TEST_F(PrintDialogTest, PrintCommandWithoutACertificateNodeWarns) {
 
 }  // namespace
 
-#include "print_dialog_test.moc"

@@ -23,15 +23,19 @@ TempDataHome::TempDataHome() {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
     root_ = buf.data();
-    const char* old = std::getenv("XDG_DATA_HOME");
-    hadXdg_ = old != nullptr;
-    if (old) oldXdg_ = old;
-    ::setenv("XDG_DATA_HOME", (root_ + "/share").c_str(), 1);
+    for (auto [name, folder] : {std::pair{"XDG_DATA_HOME", "/share"}, {"HOME", "/home"}, {"XDG_CONFIG_HOME", "/config"}}) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::make_unique<std::string>(old) : nullptr);
+        ::setenv(name, (root_ + folder).c_str(), 1);
+    }
+    ::mkdir((root_ + "/home").c_str(), 0700);
 }
 
 TempDataHome::~TempDataHome() {
-    if (hadXdg_) ::setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, old] : saved_) {
+        if (old) ::setenv(name, old->c_str(), 1);
+        else ::unsetenv(name);
+    }
     std::error_code ec;
     // Read-only leftovers of a test must not stop the clean-up.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
@@ -55,6 +59,23 @@ bool endsAtOnceWithFifo(const std::string& path, const std::function<void()>& wo
     }
     runner.join();
     return atOnce;
+}
+
+StubPrograms::StubPrograms(std::string dir) : dir_(std::move(dir)) {
+    if (const char* old = std::getenv("PATH")) oldPath_ = std::make_unique<std::string>(old);
+    ::mkdir(dir_.c_str(), 0700);
+    ::setenv("PATH", dir_.c_str(), 1);
+}
+
+StubPrograms::~StubPrograms() {
+    if (oldPath_) ::setenv("PATH", oldPath_->c_str(), 1);
+    else ::unsetenv("PATH");
+}
+
+void StubPrograms::add(const std::string& name, const std::string& argsFile, int code) {
+    std::string script = dir_ + "/" + name;
+    writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile + "'\nexit " + std::to_string(code) + "\n");
+    ::chmod(script.c_str(), 0700);
 }
 
 std::string stagedFile(const std::string& relative) { return std::string(WEL_STAGE_DIR) + "/" + relative; }

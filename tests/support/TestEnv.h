@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Dialogs.h"
 #include "storage/classFunction.h"
 
 namespace testenv {
 
-// Makes a temporary folder and points XDG_DATA_HOME at it for the test's life.
+// Makes a temporary folder and points XDG_DATA_HOME at it for the test's life;
+// HOME and XDG_CONFIG_HOME too, so the user's documents folder lies inside it.
 class TempDataHome {
 public:
     TempDataHome();
@@ -23,8 +27,8 @@ public:
 
 private:
     std::string root_;
-    std::string oldXdg_;
-    bool hadXdg_;
+    // The variables set here and what they held before (null: unset).
+    std::vector<std::pair<const char*, std::unique_ptr<std::string>>> saved_;
 };
 
 // Base fixture: temporary data home, scripted dialogs, one classFunction.
@@ -41,6 +45,20 @@ protected:
     void installShippedCalibration();
     // Rows of the log's error table as "tag|info".
     std::vector<std::string> logRows();
+};
+
+// Makes PATH hold only a folder of stub programs for the object's life.
+class StubPrograms {
+public:
+    explicit StubPrograms(std::string dir);
+    ~StubPrograms();
+    // A program that writes its arguments, one a line, into argsFile and ends with code.
+    void add(const std::string& name, const std::string& argsFile, int code);
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::unique_ptr<std::string> oldPath_;
 };
 
 std::string stagedFile(const std::string& relative);

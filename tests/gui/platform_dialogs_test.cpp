@@ -1,0 +1,88 @@
+// The Qt side of the dialog interface: a file dialog opens in the folder it
+// is given, and a message box is wide enough for its whole caption.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+#include "MainWinFixture.h"
+#include "platform/qt/QtDialogs.h"
+#include "storage/TextCodec.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    testenv::TempDataHome home;
+    platform::QtDialogs qt;
+    void SetUp() override {
+        mwtest::qapp();
+        QApplication::setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
+    }
+    // Runs look() on the modal dialog once it is shown, then closes it.
+    template <class Dialog>
+    void whenShown(std::function<void(Dialog*)> look) {
+        QTimer::singleShot(0, [look] {
+            QWidget* shown = QApplication::activeModalWidget();
+            auto* d = qobject_cast<Dialog*>(shown);
+            if (d) look(d);
+            else ADD_FAILURE() << "no dialog of the kind shown";
+            if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+            else if (shown) shown->close();
+        });
+    }
+};
+
+TEST_F(QtDialogsTest, FileDialogStartsInTheGivenFolderOfferingTheName) {
+    const std::string folder = home.path("teczka");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        platform::FileDialogRequest r{L"Zapisz", L"Za\u015bwiadczenia(*.sqwel)|*.sqwel", L"sqwel", L"lista.sqwel", folder};
+        QString shownFolder;
+        QStringList offered;
+        whenShown<QFileDialog>([&](QFileDialog* d) {
+            shownFolder = d->directory().absolutePath();
+            offered = d->selectedFiles();
+        });
+        EXPECT_EQ(save ? qt.saveFile(r) : qt.openFile(r), "");
+        EXPECT_EQ(shownFolder.toStdString(), folder);
+        if (save) {
+            EXPECT_EQ(offered, QStringList{QString::fromStdString(folder + "/lista.sqwel")});
+        }
+    }
+}
+
+TEST_F(QtDialogsTest, MessageBoxIsWiderThanItsCaption) {
+    struct Case {
+        const char* caption;
+        QString title;  // as the title bar shows it
+    } cases[] = {
+        {"", QString::fromUtf8("Drukowanie zaświadczeń")},  // an empty caption shows the program's name
+        {"Edycja", QString::fromUtf8("Edycja")},
+        {"Nie znaleziono pliku ustawień kalibracji programu", QString::fromUtf8("Nie znaleziono pliku ustawień kalibracji programu")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        int width = 0, needed = 0;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(c.title);
+            width = box->width();
+        });
+        qt.message(L"Czy chcesz zapisa\u0107 zmiany ?", textcodec::utf8ToWide(c.caption), platform::Icon::None,
+                   platform::Buttons::YesNo);
+        // Beside the caption a title bar holds the window's icon and buttons.
+        EXPECT_GE(width, needed + 100);
+    }
+}
+
+}  // namespace
