@@ -301,6 +301,92 @@ TEST_F(PrintDialogTest, ACertificateFromTheRendererLandsWhereCalibrationAndMargi
     expectTextFieldsOnPaper(page1, page2, 600, margin);
 }
 
+// Dark runs along one row (or column) of a page picture: [first, last] pixel of each.
+std::vector<std::pair<int, int>> darkRuns(const QImage& img, int at, bool alongRow) {
+    std::vector<std::pair<int, int>> runs;
+    const int n = alongRow ? img.width() : img.height();
+    int start = -1;
+    for (int i = 0; i <= n; ++i) {
+        const bool dark = i < n && qGray(alongRow ? img.pixel(i, at) : img.pixel(at, i)) < 128;
+        if (dark && start < 0) start = i;
+        if (!dark && start >= 0) {
+            runs.push_back({start, i - 1});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+TEST_F(PrintDialogTest, AlignedTextAndFrameStrokesLandExactlyWhereCalibrationAndMarginSetPutThem) {
+    const std::vector<CalibRow> rows = {
+        {"ZMIENNA_Lewy_STR1_DATA_EDIT", {120, 300, 520, 340}, 14, 0, "Zażółć"},
+        {"ZMIENNA_Srodek_STR1_DATA_EDIT", {101, 400, 700, 440}, 14, 1, "gęślą"},
+        {"ZMIENNA_Prawy_STR1_DATA_EDIT", {100, 500, 803, 540}, 14, 2, "jaźń"},
+        {"ZMIENNA_Obcy_STR1_DATA_EDIT", {300, 600, 500, 640}, 14, 4, "Źdźbło"},
+        {"ZMIENNA_Druga_STR2_DATA_EDIT", {200, 700, 651, 740}, 14, 2, "ĄĆĘŁŃÓŚŹŻ"},
+        {"GRAFIKA: RAMKA", {40, 60, 845, 1250}, 10, 0, nullptr},
+    };
+    prepareCertificate(rows);
+    const std::vector<int> margin = {10, 20, 200, 290, 12, 15, 198, 280};
+    addSet("Ramka", margin);
+    printThroughCommand("Biuro", "Ramka", 1, false);
+    ASSERT_EQ(printers->jobs.size(), 1u);
+    const std::string pdf = printers->jobs[0].file;
+    ASSERT_EQ(printtest::pdfPages(pdf), 2);
+
+    // Page units to millimetres on paper: the rectangle of the margin set in
+    // device pixels (600 dpi, measured from the paper's edge), the page stretched over it.
+    const int dpi = 600;
+    auto mmX = [&](int page, double u) {
+        const int b = page == 1 ? 0 : 4;
+        const int l = TFDrukuj::iFunMmToDevice(margin[b], dpi, 0), r = TFDrukuj::iFunMmToDevice(margin[b + 2], dpi, 0);
+        return (l + u * (r - l) / 885.0) * 25.4 / dpi;
+    };
+    auto mmY = [&](int page, double v) {
+        const int b = page == 1 ? 1 : 5;
+        const int t = TFDrukuj::iFunMmToDevice(margin[b], dpi, 0), d = TFDrukuj::iFunMmToDevice(margin[b + 2], dpi, 0);
+        return (t + v * (d - t) / 1314.0) * 25.4 / dpi;
+    };
+
+    // Text: the left edge at x1, the right edge at x2, the centre at (x1 + x2) / 2; every letter reads back.
+    for (int page : {1, 2}) {
+        const std::vector<PdfWord> words = printtest::pdfWords(pdf, page);
+        for (const CalibRow& r : rows) {
+            if (!r.text || (std::string(r.name).find("_STR2_") != std::string::npos) != (page == 2)) continue;
+            SCOPED_TRACE(r.name);
+            auto w = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == Q(r.text); });
+            ASSERT_NE(w, words.end()) << "the text does not read back";
+            const double left = w->mm.left(), right = w->mm.right();
+            switch (r.align) {
+            case 0: EXPECT_NEAR(left, mmX(page, r.box[0]), 0.15); break;
+            case 2: EXPECT_NEAR(right, mmX(page, r.box[2]), 0.15); break;
+            default: EXPECT_NEAR((left + right) / 2, mmX(page, (r.box[0] + r.box[2]) / 2.0), 0.15); break;
+            }
+        }
+    }
+
+    // The frame's strokes are the cells x1, x2 - 1, y1 and y2 - 1.
+    QImage page2 = printtest::pdfPage(pdf, 2, dpi, home.path("strokes"));
+    const int midRow = int(mmY(2, 650) * dpi / 25.4), midColumn = int(mmX(2, 440) * dpi / 25.4);
+    const auto across = darkRuns(page2, midRow, true), down = darkRuns(page2, midColumn, false);
+    ASSERT_EQ(across.size(), 2u);
+    ASSERT_EQ(down.size(), 2u);
+    auto edges = [&](std::pair<int, int> run) {
+        return std::make_pair(run.first * 25.4 / dpi, (run.second + 1) * 25.4 / dpi);
+    };
+    struct {
+        std::pair<double, double> got, want;
+        const char* what;
+    } strokes[] = {{edges(across[0]), {mmX(2, 40), mmX(2, 41)}, "left"},
+                   {edges(across[1]), {mmX(2, 844), mmX(2, 845)}, "right"},
+                   {edges(down[0]), {mmY(2, 60), mmY(2, 61)}, "top"},
+                   {edges(down[1]), {mmY(2, 1249), mmY(2, 1250)}, "bottom"}};
+    for (auto& s : strokes) {
+        EXPECT_NEAR(s.got.first, s.want.first, 0.05) << s.what;
+        EXPECT_NEAR(s.got.second, s.want.second, 0.05) << s.what;
+    }
+}
+
 TEST_F(PrintDialogTest, SaveRefusesADuplicateAndTakesEveryOtherName) {
     dlg->FormShow();
     // Nudge so the stored set is not the shipped one.

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 
 #include <functional>
 #include <string>
@@ -95,6 +96,28 @@ inline QImage pdfPage(const std::string& file, int page, int dpi, const std::str
     QImageReader::setAllocationLimit(0);  // an A4 page at 600 dpi is larger than the default
     QImage img(QString::fromStdString(prefix + ".pgm"));
     return img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The words of a PDF page as poppler reads them, with their text boxes in millimetres
+// from the paper's top-left corner (a box runs from the first glyph's origin to the
+// last glyph's advance).
+struct PdfWord {
+    QString text;
+    QRectF mm;
+};
+inline std::vector<PdfWord> pdfWords(const std::string& file, int page) {
+    const QString html = run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                           QString::fromStdString(file), "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> out;
+    const double mm = 25.4 / 72;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        auto m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                                             QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+    }
+    return out;
 }
 
 // Bounding box of the ink (pixels darker than mid grey) inside `within`, or of the whole image.
