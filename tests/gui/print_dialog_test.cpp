@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <climits>
 
 #include "print_fixture.h"
 
@@ -80,16 +84,18 @@ TEST_F(PrintDialogTest, DuplexControlsFollowThePrinter) {
     dlg->FormShow();
     EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q("Nie mówi"));
 
-    // The set-up dialog: its duplex choice enables or disables the controls,
-    // its printer becomes the current one; a cancel changes nothing.
+    // After the set-up dialog both controls follow the chosen printer's
+    // capability, whatever duplex mode the set-up dialog itself held; its
+    // printer becomes the current one; a cancel changes nothing.
     struct {
         QPrinter::DuplexMode mode;
         bool accept;
         const char* printer;
         bool enabled;
-    } setups[] = {{QPrinter::DuplexNone, true, "Biuro", false},
-                  {QPrinter::DuplexLongSide, true, "Stara", true},
-                  {QPrinter::DuplexNone, false, "Biuro", true}};
+        int index;
+    } setups[] = {{QPrinter::DuplexNone, true, "Biuro", true, 2},
+                  {QPrinter::DuplexLongSide, true, "Stara", false, 0},
+                  {QPrinter::DuplexNone, false, "Biuro", false, 2}};
     for (auto& s : setups) {
         printers->setup = [&](QString* chosen, int* duplex) {
             *duplex = s.mode;
@@ -99,10 +105,9 @@ TEST_F(PrintDialogTest, DuplexControlsFollowThePrinter) {
         dlg->DuplexComboBox->setCurrentIndex(2);
         dlg->BitBtn1Click();
         EXPECT_EQ(dlg->DuplexComboBox->isEnabled(), s.enabled) << s.printer;
-        EXPECT_EQ(dlg->DuplexComboBox->currentIndex(), 2);
-        if (s.accept) {
-            EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q(s.printer));
-        }
+        EXPECT_EQ(dlg->cbRotateSecondPage->isEnabled(), s.enabled) << s.printer;
+        EXPECT_EQ(dlg->DuplexComboBox->currentIndex(), s.index) << s.printer;
+        EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q(s.accept ? s.printer : "Stara"));
     }
 }
 
@@ -216,7 +221,10 @@ TEST_F(PrintDialogTest, MillimetresToDevicePixels) {
     struct {
         int mm, dpi, offset, expected;
     } cases[] = {{10, 300, 50, 68}, {200, 300, 50, 2312}, {10, 600, 100, 136}, {127, 600, 100, 2900},
-                 {12, 600, 0, 283}, {15, 600, 0, 354}, {-1, 600, 0, -23}, {0, 600, 0, 0}};
+                 {12, 600, 0, 283}, {15, 600, 0, 354}, {-1, 600, 0, -23}, {0, 600, 0, 0},
+                 // beyond the int range: the limit, never a wrapped value
+                 {INT_MAX, 600, 0, INT_MAX}, {INT_MIN, 600, 0, INT_MIN}, {0, 600, INT_MIN, INT_MAX},
+                 {INT_MAX, 600, INT_MIN, INT_MAX}, {-1000, 1200, INT_MAX, INT_MIN}};
     for (auto& c : cases)
         EXPECT_EQ(TFDrukuj::iFunMmToDevice(c.mm, c.dpi, c.offset), c.expected) << c.mm << " " << c.dpi;
 }
@@ -508,6 +516,14 @@ TEST_F(PrintDialogTest, NudgeButtons) {
         {14, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, 10, 1, 11, 0},
         {15, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, 10, 1, 11, 0},
         {16, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, 0, 5, -1, 6},
+        // "Szerokość +" takes a left edge of 0 past the stop at 1 on both pages alike
+        {9, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, 0, 200, -1, 201},
+        {13, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, 0, 200, -1, 201},
+        // edges at the int limits (a hand-edited settings file) stay there
+        {4, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {2, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {16, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, INT_MIN, INT_MAX, INT_MIN, INT_MAX},
+        {14, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, INT_MAX, INT_MIN, INT_MAX, INT_MIN},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -523,6 +539,41 @@ TEST_F(PrintDialogTest, NudgeButtons) {
         for (size_t i = 0; i < 8; ++i) changed += after[i] != before[i];
         EXPECT_LE(changed, 2);
     }
+}
+
+TEST_F(PrintDialogTest, ASetAtTheIntLimitsIsAppliedAndPrintedWithoutWrapping) {
+    const std::vector<int> limits = {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    addSet("Skraj", limits);
+    dlg->FormShow();
+    choose("Skraj");
+    EXPECT_EQ(edits(), limits);
+    render::setCurrentPrinterName("Stara");
+    dlg->iPageCount = 1;
+    dlg->setResult(0);
+    dlg->DrukujButtonClick();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    ASSERT_EQ(printers->jobs.size(), 1u);
+    EXPECT_EQ(printtest::pdfPages(printers->jobs[0].file), 1);
+}
+
+TEST_F(PrintDialogTest, RestoringTheMinimisedDialogKeepsTheNudgesAndANewShowingStartsAfresh) {
+    dlg->show();
+    const std::vector<int> first = edits();
+    EXPECT_EQ(first, std::vector<int>({0, 0, 210, 297, 0, 0, 210, 297}));
+    dlg->SpeedButton[4]->click();
+    dlg->SpeedButton[7]->click();
+    const std::vector<int> nudged = edits();
+    ASSERT_NE(nudged, first);
+    // Restored from the task bar: the window system shows the dialog again.
+    // (notify delivers it as the window system does; sendEvent would clear the flag)
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QApplication::instance()->notify(dlg.get(), &restored);
+    EXPECT_EQ(edits(), nudged);
+    dlg->hide();
+    dlg->show();
+    EXPECT_EQ(edits(), first);
+    dlg->hide();
 }
 
 TEST_F(PrintDialogTest, HelpOpensTheShippedHelp) {
