@@ -217,6 +217,42 @@ TEST_F(PrintDialogTest, APrinterThatCannotStartAJobEndsThePrintWithAMessage) {
     EXPECT_EQ(printers->jobs.size(), 1u);         // no second job after the failed first
 }
 
+TEST_F(PrintDialogTest, AJobThePrintSystemDoesNotAcceptIsNeverReportedPrinted) {
+    dlg->FormShow();
+    render::setCurrentPrinterName("Stara");
+    dlg->vFunUstawDrukarke();
+    dlg->iPageCount = 2;
+    // The second of the two jobs is refused: the turn prompt came after the
+    // first, the refusal is an error, and the dialog stays open.
+    printers->refuseJob = 2;
+    dlg->setResult(0);
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"Alert");
+    EXPECT_EQ(dialogs.shown[1].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(dialogs.shown[1].text, W("Drukarka nie przyjęła wydruku:\nStara\n\nZadanie odrzucone"));
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // The first job refused: no turn prompt, no second job.
+    printers->jobs.clear();
+    printers->refuseJob = 1;
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(alerts(), 0);
+    EXPECT_EQ(printers->jobs.size(), 1u);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // A queue that refuses jobs: nothing is even started.
+    printers->jobs.clear();
+    printers->refuseJob = 0;
+    printers->states["Stara"].accepting = false;
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjmuje wydruków:\nStara"));
+    EXPECT_TRUE(printers->jobs.empty());
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+}
+
 TEST_F(PrintDialogTest, MillimetresToDevicePixels) {
     struct {
         int mm, dpi, offset, expected;

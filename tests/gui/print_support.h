@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     std::string dir;
     std::vector<Job> jobs;
     bool failNextJob = false;  // the next job's output cannot be opened
+    int refuseJob = 0;         // the job of this number (from 1) is not accepted
+    std::map<QString, render::QueueState> states;
     std::function<bool(QString*, int*)> setup;  // the set-up dialog's answer
 
     explicit FilePrinters(std::string folder) : dir(std::move(folder)) { render::setPrintSystem(this); }
@@ -68,6 +71,15 @@ public:
         jobs.back().duplex = QPrinter::DuplexMode(duplex);
         jobs.back().pageSize = printer.pageLayout().pageSize();
         jobs.back().orientation = printer.pageLayout().orientation();
+    }
+    bool jobEnded(QPrinter&, QString* reason) override {
+        if (int(jobs.size()) != refuseJob) return true;
+        *reason = "Zadanie odrzucone";
+        return false;
+    }
+    render::QueueState queueState(const QString& name) override {
+        auto it = states.find(name);
+        return it == states.end() ? render::QueueState() : it->second;
     }
     bool setupDialog(QPrinter&, QWidget*, QString* chosen, int* duplex) override {
         return setup && setup(chosen, duplex);
