@@ -410,10 +410,8 @@ QRectF TFDrukuj::rectFunPage(int page, int dpiX, int dpiY, int offsetX, int offs
 int TFDrukuj::iFunDuplexIndex() const { return DuplexComboBox->isEnabled() ? DuplexComboBox->currentIndex() : 0; }
 
 bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& pages) {
-    classFunction& f = lib();
     QPrinter& printer = render::programPrinter();
-    const QString name = render::currentPrinterName();
-    render::printSystem().targetJob(printer, name);
+    render::printSystem().targetJob(printer, render::currentPrinterName());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     const int duplex = iFunDuplexIndex();
@@ -429,16 +427,8 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
     printer.setDocName(Q("Zaświadczenie"));
     render::printSystem().jobStarting(printer, mode);
 
-    auto fail = [&](const char* what, const QString& reason = QString()) {
-        std::ostringstream msg;
-        msg << A(what) << f.strFunWideToAnsi(name.toStdWString());
-        if (!reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(reason.toStdWString());
-        f.vFunSetError(msg.str(), "DrukujButtonClick()");
-        platform::showError(f.wstrFunStreamToWide(f.ossError));
-        return false;
-    };
     QPainter painter;
-    if (!painter.begin(&printer)) return fail("Nie można rozpocząć wydruku na drukarce:\n");
+    if (!painter.begin(&printer)) return bFunPrinterError("Nie można rozpocząć wydruku na drukarce:\n");
     const int dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -448,30 +438,33 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
         if (!first && !printer.newPage()) {
             printer.abort();
             painter.end();
-            return fail("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n");
+            return bFunPrinterError("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n");
         }
         first = false;
         if (p.first) render::vFunPaintPage(painter, *p.first, rectFunPage(p.second, dpiX, dpiY, offsetX, offsetY));
     }
-    if (!painter.end()) return fail("Nie można zakończyć wydruku na drukarce:\n");
+    if (!painter.end()) return bFunPrinterError("Nie można zakończyć wydruku na drukarce:\n");
     // Printed only once the print system has taken the job.
     QString reason;
-    if (!render::printSystem().jobEnded(printer, &reason)) return fail("Drukarka nie przyjęła wydruku:\n", reason);
+    if (!render::printSystem().jobEnded(printer, &reason)) return bFunPrinterError("Drukarka nie przyjęła wydruku:\n", reason);
     return true;
+}
+
+bool TFDrukuj::bFunPrinterError(const char* what, const QString& reason) {
+    classFunction& f = lib();
+    std::ostringstream msg;
+    msg << A(what) << f.strFunWideToAnsi(render::currentPrinterName().toStdWString());
+    if (!reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(reason.toStdWString());
+    f.vFunSetError(msg.str(), "DrukujButtonClick()");
+    platform::showError(f.wstrFunStreamToWide(f.ossError));
+    return false;
 }
 
 bool TFDrukuj::bFunQueueReady() {
     classFunction& f = lib();
     const QString name = render::currentPrinterName();
     const render::QueueState state = render::printSystem().queueState(name);
-    if (!state.accepting) {
-        std::ostringstream msg;
-        msg << A("Drukarka nie przyjmuje wydruków:\n") << f.strFunWideToAnsi(name.toStdWString());
-        if (!state.reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(state.reason.toStdWString());
-        f.vFunSetError(msg.str(), "DrukujButtonClick()");
-        platform::showError(f.wstrFunStreamToWide(f.ossError));
-        return false;
-    }
+    if (!state.accepting) return bFunPrinterError("Drukarka nie przyjmuje wydruków:\n", state.reason);
     if (state.stopped) {
         std::ostringstream msg;
         msg << A("Drukarka ") << f.strFunWideToAnsi(name.toStdWString())
