@@ -105,7 +105,9 @@ void drawAligned(QPainter* canvas, Unit left, Unit top, Unit right, Unit bottom,
             qreal x = qreal(left);
             if (align == 1) x = qreal(left) + (qreal(right - left) - advance) / 2;
             else if (align == 2) x = qreal(right) - advance;
-            if (x < render::kPageWidth && x + advance > 0) canvas->drawText(QPointF(x, qreal(y + fm.ascent())), line);
+            // A glyph's overhang stays within a cell height of its advance.
+            if (x < render::kPageWidth + fm.height() && x + advance + fm.height() > 0)
+                canvas->drawText(QPointF(x, qreal(y + fm.ascent())), line);
         }
         y += fm.height();
     }
@@ -349,7 +351,8 @@ void classFunction::vFunDrawJustifiedText(QPainter* canvas, long long left, long
     auto width = [&](const std::string& s) { return fm.horizontalAdvance(wide(*this, s)); };
     // Only what falls across the page is drawn.
     auto draw = [&](Unit x, int w, const QString& s) {
-        if (x < render::kPageWidth && x + w > 0) canvas->drawText(QPoint(int(x), int(top) + fm.ascent()), s);
+        if (x < render::kPageWidth + fm.height() && x + w + fm.height() > 0)
+            canvas->drawText(QPoint(int(x), int(top) + fm.ascent()), s);
     };
     std::string solid;
     for (char c : text)
