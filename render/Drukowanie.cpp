@@ -10,9 +10,13 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <sstream>
 
 #include "app/GlownaUnit.h"
@@ -180,7 +184,8 @@ TFDrukuj::~TFDrukuj() {
 
 void TFDrukuj::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Restoring a minimised dialog is no new showing: the nudged edits stay.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TFDrukuj::FormShow() {
@@ -232,10 +237,9 @@ void TFDrukuj::BitBtn1Click() {
     int mode = QPrinter::DuplexNone;
     if (!render::printSystem().setupDialog(printer, this, &chosen, &mode)) return;
     if (!chosen.isEmpty()) render::setCurrentPrinterName(chosen);
-    const QPrinter::DuplexMode d = QPrinter::DuplexMode(mode);
-    bool duplex = d == QPrinter::DuplexLongSide || d == QPrinter::DuplexShortSide || d == QPrinter::DuplexAuto;
-    DuplexComboBox->setEnabled(duplex);
-    cbRotateSecondPage->setEnabled(duplex);
+    // The duplex list chooses the job's mode: the set-up dialog's one-sided
+    // default says nothing of the printer, its capability does.
+    vFunUstawDrukarke();
     const QSignalBlocker quiet(DrukarkiComboBox);
     DrukarkiComboBox->setCurrentIndex(DrukarkiComboBox->findText(render::currentPrinterName()));
 }
@@ -310,7 +314,9 @@ void TFDrukuj::SpeedButtonClick(int n) {
         if (!ok) return;
         // An edge at 1 mm goes no further; what was written before stays.
         if (s.stopAtOne && value == 1) return;
-        s.edit->setText(QString::number(value + s.delta));
+        // A hand-edited set may stand at the int limits: the edge stays there.
+        const long long next = std::clamp<long long>(static_cast<long long>(value) + s.delta, INT_MIN, INT_MAX);
+        s.edit->setText(QString::number(next));
     }
 }
 
@@ -384,7 +390,8 @@ int TFDrukuj::iFunMmToDevice(int mm, int dpi, int offset) {
     double device = double(mm) * 10.0;
     device *= 1.0 / 254.0;
     device *= double(dpi);
-    return int(device) - offset;  // truncated toward zero
+    // Truncated toward zero; a value beyond the int range stops at its limit.
+    return int(std::clamp(std::trunc(device) - offset, double(INT_MIN), double(INT_MAX)));
 }
 
 QRectF TFDrukuj::rectFunPage(int page, int dpiX, int dpiY, int offsetX, int offsetY) const {
@@ -397,16 +404,14 @@ QRectF TFDrukuj::rectFunPage(int page, int dpiX, int dpiY, int offsetX, int offs
     int t = iFunMmToDevice(editValue(top, &ok), dpiY, offsetY);
     int r = iFunMmToDevice(editValue(right, &ok), dpiX, offsetX);
     int b = iFunMmToDevice(editValue(bottom, &ok), dpiY, offsetY);
-    return QRectF(l, t, r - l, b - t);
+    return QRectF(QPointF(l, t), QPointF(r, b));
 }
 
 int TFDrukuj::iFunDuplexIndex() const { return DuplexComboBox->isEnabled() ? DuplexComboBox->currentIndex() : 0; }
 
 bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& pages) {
-    classFunction& f = lib();
     QPrinter& printer = render::programPrinter();
-    const QString name = render::currentPrinterName();
-    render::printSystem().targetJob(printer, name);
+    render::printSystem().targetJob(printer, render::currentPrinterName());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     const int duplex = iFunDuplexIndex();
@@ -422,15 +427,8 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
     printer.setDocName(Q("Zaświadczenie"));
     render::printSystem().jobStarting(printer, mode);
 
-    auto fail = [&](const char* what) {
-        std::ostringstream msg;
-        msg << A(what) << f.strFunWideToAnsi(name.toStdWString());
-        f.vFunSetError(msg.str(), "DrukujButtonClick()");
-        platform::showError(f.wstrFunStreamToWide(f.ossError));
-        return false;
-    };
     QPainter painter;
-    if (!painter.begin(&printer)) return fail("Nie można rozpocząć wydruku na drukarce:\n");
+    if (!painter.begin(&printer)) return bFunPrinterError("Nie można rozpocząć wydruku na drukarce:\n");
     const int dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -440,18 +438,49 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
         if (!first && !printer.newPage()) {
             printer.abort();
             painter.end();
-            return fail("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n");
+            return bFunPrinterError("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n");
         }
         first = false;
         if (p.first) render::vFunPaintPage(painter, *p.first, rectFunPage(p.second, dpiX, dpiY, offsetX, offsetY));
     }
-    if (!painter.end()) return fail("Nie można zakończyć wydruku na drukarce:\n");
+    if (!painter.end()) return bFunPrinterError("Nie można zakończyć wydruku na drukarce:\n");
+    // Printed only once the print system has taken the job.
+    QString reason;
+    if (!render::printSystem().jobEnded(printer, &reason)) return bFunPrinterError("Drukarka nie przyjęła wydruku:\n", reason);
+    return true;
+}
+
+bool TFDrukuj::bFunPrinterError(const char* what, const QString& reason) {
+    classFunction& f = lib();
+    std::ostringstream msg;
+    msg << A(what) << f.strFunWideToAnsi(render::currentPrinterName().toStdWString());
+    if (!reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(reason.toStdWString());
+    f.vFunSetError(msg.str(), "DrukujButtonClick()");
+    platform::showError(f.wstrFunStreamToWide(f.ossError));
+    return false;
+}
+
+bool TFDrukuj::bFunQueueReady() {
+    classFunction& f = lib();
+    const QString name = render::currentPrinterName();
+    const render::QueueState state = render::printSystem().queueState(name);
+    if (!state.accepting) return bFunPrinterError("Drukarka nie przyjmuje wydruków:\n", state.reason);
+    if (state.stopped) {
+        std::ostringstream msg;
+        msg << A("Drukarka ") << f.strFunWideToAnsi(name.toStdWString())
+            << A(" jest wstrzymana: wydruk poczeka w kolejce, aż drukarka zostanie wznowiona.");
+        if (!state.reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(state.reason.toStdWString());
+        msg << A("\n\nCzy mimo to wysłać wydruk?");
+        return platform::dialogs().message(f.wstrFunStreamToWide(msg), W("Drukowanie"), platform::Icon::Warning,
+                                           platform::Buttons::YesNo) == platform::Answer::Yes;
+    }
     return true;
 }
 
 void TFDrukuj::DrukujButtonClick() {
     vFunUstawDrukarke();
     if (render::currentPrinterName().isEmpty()) return;
+    if ((iPageCount == 1 || iPageCount == 2) && !bFunQueueReady()) return;
     classFunction& f = lib();
     const QPicture* page1 = f.pMetafilePage1;
     const QPicture* page2 = f.pMetafilePage2;

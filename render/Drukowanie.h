@@ -77,6 +77,12 @@ private:
     int iFunDuplexIndex() const;
     // One print job of the given pages, each into its own rectangle; false after its message.
     bool bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& pages);
+    // Before anything is sent: a queue that refuses jobs is an error, a stopped
+    // one is told and printed to only when the user wants; false: print nothing.
+    bool bFunQueueReady();
+    // The error box of a print on the current printer: the text, the printer's
+    // name and the print system's reason; logged. Always false.
+    bool bFunPrinterError(const char* what, const QString& reason = QString());
 };
 
 extern TFDrukuj* FDrukuj;

@@ -1,12 +1,41 @@
 #include "render/PrintSystem.h"
 
+#include <cups/cups.h>
+
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace render {
 
 namespace {
+
+// The CUPS options the set-up dialog leaves on the printer (Qt keeps them as
+// an engine property of its own: name, value, name, value ...).
+const QPrintEngine::PrintEnginePropertyKey kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Options that would move, scale, turn or thin out the page: a certificate
+// always goes A4, portrait, 1:1, one page per sheet, all pages.
+bool movesThePage(const QString& name) {
+    static const std::set<QString> names = {
+        "number-up", "number-up-layout", "page-border", "page-set", "page-ranges", "fit-to-page", "fitplot",
+        "fill", "crop-to-fit", "scaling", "natural-scaling", "print-scaling", "ppi", "orientation-requested",
+        "landscape", "media", "PageSize", "PageRegion", "mirror", "position"};
+    return names.count(name) > 0;
+}
+
+// A queue's own name: Qt lists instances as "queue/instance".
+QByteArray queueOf(const QString& printer) { return printer.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
 class SystemPrinters : public PrintSystem {
 public:
@@ -24,14 +53,81 @@ public:
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(name);
     }
+    // The job is written to a spool file of our own and handed to CUPS by
+    // jobEnded, so that its acceptance and its options are ours to know.
+    void jobStarting(QPrinter& printer, int duplex) override {
+        jobDuplex = duplex;
+        if (!spool) spool = std::make_unique<QTemporaryDir>();
+        const QString spoolFile = spool->isValid() ? spool->filePath(QStringLiteral("zadanie.prn")) : QString();
+        QFile::remove(spoolFile);
+        // A name without ".pdf" keeps the printer's own engine, which then writes the file instead of printing.
+        printer.setOutputFileName(spoolFile);
+    }
+    bool jobEnded(QPrinter& printer, QString* reason) override {
+        const QString file = printer.outputFileName();
+        printer.setOutputFileName(QString());
+        std::vector<std::pair<QByteArray, QByteArray>> named = {
+            {"media", "A4"}, {"orientation-requested", "3"}, {"number-up", "1"}, {"print-scaling", "none"}};
+        named.push_back({"sides", jobDuplex == QPrinter::DuplexLongSide    ? "two-sided-long-edge"
+                                  : jobDuplex == QPrinter::DuplexShortSide ? "two-sided-short-edge"
+                                                                           : "one-sided"});
+        if (printer.copyCount() > 1) {
+            named.push_back({"copies", QByteArray::number(printer.copyCount())});
+            if (printer.collateCopies()) named.push_back({"Collate", "True"});
+        }
+        // The printer's own options from the set-up dialog (tray, quality ...).
+        const QStringList chosen = printer.printEngine()->property(kCupsOptions).toStringList();
+        for (int i = 0; i + 1 < chosen.size(); i += 2)
+            if (!movesThePage(chosen[i])) named.push_back({chosen[i].toUtf8(), chosen[i + 1].toUtf8()});
+        cups_option_t* options = nullptr;
+        int count = 0;
+        for (const auto& o : named) count = cupsAddOption(o.first.constData(), o.second.constData(), count, &options);
+        const int job = file.isEmpty() ? 0
+                                       : cupsPrintFile2(CUPS_HTTP_DEFAULT, queueOf(printer.printerName()).constData(),
+                                                        QFile::encodeName(file).constData(),
+                                                        printer.docName().toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (!file.isEmpty()) QFile::remove(file);
+        if (job > 0) return true;
+        if (reason) *reason = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    QueueState queueState(const QString& printer) override {
+        QueueState state;
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         queueOf(printer).constData());
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        // A queue CUPS does not answer for is left to the job itself to report.
+        if (!response) return state;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            state.accepting = ippGetBoolean(a, 0) != 0;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            state.reason = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        ippDelete(response);
+        return state;
+    }
     bool setupDialog(QPrinter& printer, QWidget* parent, QString* chosen, int* duplex) override {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        // It sets the printer up; the print dialog's own button prints.
+        for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
         if (dialog.exec() != QDialog::Accepted) return false;
         *chosen = printer.printerName();
         *duplex = printer.duplex();
         return true;
     }
+
+private:
+    int jobDuplex = QPrinter::DuplexNone;
+    std::unique_ptr<QTemporaryDir> spool;  // 0700: the job holds the learner's data
 };
 
 SystemPrinters systemPrinters;

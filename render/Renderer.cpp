@@ -44,10 +44,23 @@ FieldOptions currentOptions() {
     return o;
 }
 
+// Page-unit coordinates are worked out in 64 bits: a calibration file may hold
+// any int, and the sum or difference of two of them must not wrap.
+using Unit = long long;
+
+// What is handed to the painter (and to the calibration mark) is clamped this
+// far beyond the page: nothing on the page changes, and the callers' own sums
+// of two such values still fit an int.
+constexpr Unit kFar = Unit(1) << 20;
+int onCanvas(Unit v) { return int(std::clamp(v, -kFar, kFar)); }
+
+// The largest font drawn: one as tall as the page.
+constexpr int kMaxPoints = render::kPageHeight * 72 / 96;
+
 // A font of P points is P * 96 / 72 page units; 0 or less is drawn at one unit.
 int pixelsOfPoints(int points) {
     if (points <= 0) return 1;
-    return std::max(1, qRound(points * 96.0 / 72.0));
+    return std::max(1, qRound(std::min(points, kMaxPoints) * 96.0 / 72.0));
 }
 
 // The faces the calibration names resolve to their metric twins, also where
@@ -70,27 +83,45 @@ QStringList textLines(const QString& text) {
 }
 
 // Draws the text's lines from the box's top down, one cell height apart,
-// aligned by align (0 left, 1 centre, 2 right); cut at the box when clip.
-void drawAligned(QPainter* canvas, const QRect& box, const QString& text, int align, bool clip) {
-    QFontMetrics fm = canvas->fontMetrics();
+// aligned by align (0 left, 1 centre, 2 right) in the cell left <= x < right;
+// cut at the box when clip. Lines off the page are not drawn, and the lines
+// below it not even measured.
+void drawAligned(QPainter* canvas, Unit left, Unit top, Unit right, Unit bottom, const QString& text, int align,
+                 bool clip) {
+    const QFontMetrics fm = canvas->fontMetrics();
+    // Fractional advances: an edge placed at x2 ends at x2 on any device.
+    const QFontMetricsF fmf(canvas->font(), canvas->device());
     if (clip) {
+        if (right <= left || bottom <= top) return;
         canvas->save();
-        canvas->setClipRect(box, Qt::IntersectClip);
+        canvas->setClipRect(QRect(QPoint(onCanvas(left), onCanvas(top)), QPoint(onCanvas(right) - 1, onCanvas(bottom) - 1)),
+                            Qt::IntersectClip);
     }
-    int y = box.top();
-    const int width = box.right() - box.left();
+    Unit y = top;
     for (const QString& line : textLines(text)) {
-        int x = box.left();
-        if (align == 1) x = box.left() + (width - fm.horizontalAdvance(line)) / 2;
-        else if (align == 2) x = box.left() + width - fm.horizontalAdvance(line);
-        if (!line.isEmpty()) canvas->drawText(QPoint(x, y + fm.ascent()), line);
+        if (y >= render::kPageHeight) break;
+        if (y + fm.height() > 0 && !line.isEmpty()) {
+            const qreal advance = fmf.horizontalAdvance(line);
+            qreal x = qreal(left);
+            if (align == 1) x = qreal(left) + (qreal(right - left) - advance) / 2;
+            else if (align == 2) x = qreal(right) - advance;
+            // A glyph's overhang stays within a cell height of its advance.
+            if (x < render::kPageWidth + fm.height() && x + advance + fm.height() > 0)
+                canvas->drawText(QPointF(x, qreal(y + fm.ascent())), line);
+        }
         y += fm.height();
     }
     if (clip) canvas->restore();
 }
 
-// Box right/bottom edges as the entries give them (exclusive), in a QRect.
-QRect boxOf(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+// Fills the cells left <= x < right, top <= y < bottom in the pen's colour,
+// as much of them as lies on the page.
+void fillCells(QPainter* canvas, Unit left, Unit top, Unit right, Unit bottom) {
+    left = std::max<Unit>(left, -1), top = std::max<Unit>(top, -1);
+    right = std::min<Unit>(right, render::kPageWidth + 1), bottom = std::min<Unit>(bottom, render::kPageHeight + 1);
+    if (right <= left || bottom <= top) return;
+    canvas->fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), canvas->pen().brush());
+}
 
 QString wide(classFunction& f, const std::string& text) { return QString::fromStdWString(f.wstrFunAnsiToWide(text)); }
 
@@ -274,74 +305,82 @@ void classFunction::vFunDrawFieldText(std::string text, structCalibData* entry, 
                                       std::string fieldName) {
     if (!entry || !canvas) return;
     const FieldOptions options = currentOptions();
-    int left = entry->x1, top = entry->y1, right = entry->x2, bottom = entry->y2;
+    const Unit left = entry->x1, right = entry->x2, bottom = entry->y2;
+    Unit top = entry->y1;
     if (!text.empty()) {
         installFaceSubstitutes();
         vFunSetFieldFontStyle(entry, canvas);
         QFont font = canvas->font();
-        font.setPixelSize(pixelsOfPoints(entry->font_size));
+        const int points = std::clamp(entry->font_size, 0, kMaxPoints);
+        font.setPixelSize(pixelsOfPoints(points));
         font.setFamily(wide(*this, entry->font_name));
         canvas->setFont(font);
         // The text cell ends a quarter of the point size above y2, whatever y1 says.
-        top = bottom - canvas->fontMetrics().height() - std::max(0, entry->font_size) / 4;
+        top = bottom - canvas->fontMetrics().height() - points / 4;
         if (entry->font_align == 3) {
             vFunDrawJustifiedText(canvas, left, top, right, bottom, text);
         } else {
             const int align = (entry->font_align == 0 || entry->font_align == 2) ? entry->font_align : 1;
-            drawAligned(canvas, boxOf(left, top, right, bottom), wide(*this, text), align, options.wordWrap);
+            drawAligned(canvas, left, top, right, bottom, wide(*this, text), align, options.wordWrap);
         }
     } else if (options.strikeEmpty) {
-        const int y = bottom - (options.withoutDots ? 15 : 10);
+        const Unit y = bottom - (options.withoutDots ? 15 : 10);
         QPen pen = canvas->pen();
         pen.setStyle(Qt::SolidLine);
         canvas->setPen(pen);
         // The end point itself is not set.
-        if (right != left) canvas->drawLine(QPoint(left, y), QPoint(right > left ? right - 1 : right + 1, y));
+        if (right != left && y >= -1 && y <= render::kPageHeight)
+            canvas->drawLine(QPoint(onCanvas(left), int(y)), QPoint(onCanvas(right > left ? right - 1 : right + 1), int(y)));
     }
-    if (bCalibrationMode) render::vFunMarkTextField(*this, canvas, page, fieldName, left, top, right, bottom);
+    if (bCalibrationMode)
+        render::vFunMarkTextField(*this, canvas, page, fieldName, onCanvas(left), onCanvas(top), onCanvas(right),
+                                  onCanvas(bottom));
 }
 
-void classFunction::vFunDrawJustifiedText(std::string text, structCalibData* entry, QPainter* canvas) {
-    if (!entry || !canvas) return;
-    const int top = entry->y2 - canvas->fontMetrics().height() - std::max(0, entry->font_size) / 4;
-    vFunDrawJustifiedText(canvas, entry->x1, top, entry->x2, entry->y2, text);
-}
-
-void classFunction::vFunDrawJustifiedText(QPainter* canvas, int left, int top, int right, int bottom,
-                                          std::string text) {
+void classFunction::vFunDrawJustifiedText(QPainter* canvas, long long left, long long top, long long right,
+                                          long long bottom, std::string text) {
     if (!canvas) return;
     const long spaces = std::count(text.begin(), text.end(), ' ');
     if (spaces < 5) {
-        drawAligned(canvas, boxOf(left, top, right, bottom), wide(*this, text), 0, false);
+        drawAligned(canvas, left, top, right, bottom, wide(*this, text), 0, false);
         return;
     }
     QFontMetrics fm = canvas->fontMetrics();
+    // Nothing of a line above or below the page shows.
+    if (top >= render::kPageHeight || top + fm.height() <= 0) return;
     auto width = [&](const std::string& s) { return fm.horizontalAdvance(wide(*this, s)); };
+    // Only what falls across the page is drawn.
+    auto draw = [&](Unit x, int w, const QString& s) {
+        if (x < render::kPageWidth + fm.height() && x + w + fm.height() > 0)
+            canvas->drawText(QPoint(int(x), int(top) + fm.ascent()), s);
+    };
     std::string solid;
     for (char c : text)
         if (c != ' ') solid += c;
-    const int gap = ((right - left) - width(solid)) / int(spaces);
-    const int baseline = top + fm.ascent();
-    int x = left;
+    const Unit gap = ((right - left) - width(solid)) / spaces;
+    Unit x = left;
     std::string rest = text;
     for (long i = 0; i < spaces; ++i) {
         const std::size_t at = rest.find(' ');
         const std::string word = rest.substr(0, at);
         rest.erase(0, at + 1);
-        if (!word.empty()) canvas->drawText(QPoint(x, baseline), wide(*this, word));
-        x += width(word);
+        const int w = width(word);
+        if (!word.empty()) draw(x, w, wide(*this, word));
+        x += w;
         // Each gap begins with a drawn space, so underline and strike-out reach into it.
-        canvas->drawText(QPoint(x, baseline), QStringLiteral(" "));
+        draw(x, fm.horizontalAdvance(QLatin1Char(' ')), QStringLiteral(" "));
         x += gap;
     }
-    if (!rest.empty()) canvas->drawText(QPoint(right - width(rest), baseline), wide(*this, rest));
+    if (!rest.empty()) draw(right - width(rest), width(rest), wide(*this, rest));
 }
 
 // --- dotted lines and frames -----------------------------------------------------------------
 
 void classFunction::vFunDrawDotLine(structCalibData* entry, QPainter* canvas, int page, std::string name) {
     if (!entry || !canvas) return;
-    if (bCalibrationMode) render::vFunMarkDotLine(*this, canvas, page, name, entry->x1, entry->x2, entry->y2);
+    if (bCalibrationMode)
+        render::vFunMarkDotLine(*this, canvas, page, name, onCanvas(entry->x1), onCanvas(entry->x2),
+                                onCanvas(entry->y2));
     QFont font = canvas->font();
     font.setBold(false);
     font.setItalic(false);
@@ -352,8 +391,17 @@ void classFunction::vFunDrawDotLine(structCalibData* entry, QPainter* canvas, in
     // The dots keep the face the page's last text field left.
     font.setPixelSize(pixelsOfPoints(14));
     canvas->setFont(font);
-    const int baseline = entry->y2 - 14 + canvas->fontMetrics().ascent();
-    for (int x = entry->x1; x < entry->x2; x += 6) canvas->drawText(QPoint(x, baseline), QStringLiteral("."));
+    const QFontMetrics fm = canvas->fontMetrics();
+    const Unit top = Unit(entry->y2) - 14;
+    // Dots every 6 units from x1, drawn only where they fall on the page: the
+    // first is the first that can reach it.
+    if (top < render::kPageHeight && top + fm.height() > 0) {
+        const Unit reach = -Unit(fm.horizontalAdvance(QLatin1Char('.'))) - 6;
+        Unit x = entry->x1;
+        if (x < reach) x += (reach - x) / 6 * 6;
+        for (; x < entry->x2 && x < render::kPageWidth; x += 6)
+            canvas->drawText(QPoint(int(x), int(top) + fm.ascent()), QStringLiteral("."));
+    }
     if (pixelSize > 0) font.setPixelSize(pixelSize);
     else if (pointSize > 0) font.setPointSizeF(pointSize);
     canvas->setFont(font);
@@ -365,13 +413,19 @@ void classFunction::vFunDrawFieldFrame(QPainter* canvas, structCalibData* entry)
     const qreal width = pen.widthF();
     pen.setWidth(1);
     canvas->setPen(pen);
-    bool marked = bCalibrationMode &&
-                  render::bFunMarkFrame(*this, canvas, entry->name, entry->x1, entry->y1, entry->x2, entry->y2);
+    bool marked = bCalibrationMode && render::bFunMarkFrame(*this, canvas, entry->name, onCanvas(entry->x1),
+                                                            onCanvas(entry->y1), onCanvas(entry->x2), onCanvas(entry->y2));
     if (!marked) {
-        canvas->save();
-        canvas->setBrush(Qt::NoBrush);
-        canvas->drawRect(boxOf(entry->x1, entry->y1, entry->x2, entry->y2));
-        canvas->restore();
+        // One-unit strokes on the cells x1, x2 - 1, y1 and y2 - 1, filled so that
+        // they cover exactly those cells on any device (a stroked outline would
+        // straddle its edges by half a unit when scaled onto paper).
+        const Unit left = std::min(entry->x1, entry->x2), right = std::max(entry->x1, entry->x2);
+        const Unit top = std::min(entry->y1, entry->y2), bottom = std::max(entry->y1, entry->y2);
+        const Unit lastX = std::max(left, right - 1), lastY = std::max(top, bottom - 1);
+        fillCells(canvas, left, top, left + 1, lastY + 1);
+        fillCells(canvas, lastX, top, lastX + 1, lastY + 1);
+        fillCells(canvas, left, top, lastX + 1, top + 1);
+        fillCells(canvas, left, lastY, lastX + 1, lastY + 1);
     }
     pen = canvas->pen();
     pen.setWidthF(width);

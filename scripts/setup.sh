@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libjpeg62-turbo-dev libcurl4-openssl-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils libssl-dev ca-certificates
-  cups printer-driver-cups-pdf
+  cups printer-driver-cups-pdf libcups2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

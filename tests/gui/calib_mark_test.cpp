@@ -130,6 +130,31 @@ TEST_F(CalibMarkTest, DotLineAndFrameAreMarkedOnAnExactNameOnly) {
     }
 }
 
+TEST_F(CalibMarkTest, AMarkedFrameCoversExactlyThePixelsOfThePlainFrame) {
+    structCalibData e;
+    e.name = "GRAFIKA: RAMKA 1";
+    e.x1 = 40, e.y1 = 250, e.x2 = 440, e.y2 = 300;
+    auto pixels = [](const QImage& img, bool red) {
+        std::vector<QPoint> out;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (red ? isRed(c) : qGray(c) < 128) out.push_back(QPoint(x, y));
+            }
+        return out;
+    };
+    choose("GRAFIKA: RAMKA 2");
+    const auto plain = pixels(marked([&](QPainter* canvas) { main->objFunction.vFunDrawFieldFrame(canvas, &e); }), false);
+    choose(e.name.c_str());
+    const auto red = pixels(marked([&](QPainter* canvas) { main->objFunction.vFunDrawFieldFrame(canvas, &e); }), true);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, red);
+    // The strokes are the cells x1, x2 - 1, y1 and y2 - 1: 2 x 400 + 2 x 48 pixels.
+    EXPECT_EQ(plain.size(), 2u * 400 + 2u * 48);
+    EXPECT_EQ(plain.front(), QPoint(40, 250));
+    EXPECT_EQ(plain.back(), QPoint(439, 299));
+}
+
 TEST_F(CalibMarkTest, NothingIsMarkedOutsideCalibrationMode) {
     choose("ZMIENNA_A_STR1_DATA_EDIT");
     main->objFunction.bCalibrationMode = false;

@@ -2,17 +2,26 @@
 // (cups-pdf) whose PPD offers duplex; a two-page certificate printed through
 // the print command comes out as one PDF of two pages with the ink where
 // calibration and margin set put it. cups-pdf turns glyphs into 300-dpi
-// bitmaps, so the pages are compared as ink, not as text.
+// bitmaps, so the pages are compared as ink, not as text. A queue that refuses
+// jobs, a stopped queue, the set-up dialog and the options a job carries are
+// checked against what the scheduler itself reports.
+#include <cups/cups.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
+#include <map>
 
 #include "print_fixture.h"
 
@@ -92,6 +101,15 @@ public:
         return true;
     }
 
+    // One of the scheduler's administration tools on the queue (cupsreject, cupsdisable ...).
+    bool admin(const char* tool, QStringList args = {}) {
+        QProcess p;
+        p.start(QString("/usr/sbin/") + tool, QStringList({"-h", socket}) + args + QStringList({queue}));
+        p.waitForFinished(30000);
+        why = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
     // The PDF files cups-pdf has written.
     QStringList outputs() const {
         QStringList out;
@@ -124,11 +142,72 @@ protected:
         }
         // Before the program's first look at the printers: this process talks to our scheduler.
         ::setenv("CUPS_SERVER", QFile::encodeName(cups->socket).constData(), 1);
+        cupsSetServer(QFile::encodeName(cups->socket).constData());
     }
     void TearDown() override {
         PrintTestBase::TearDown();
         cups.reset();
         ::unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+    // The jobs the scheduler holds for the queue: all of them, or those not yet done.
+    int jobs(bool all) {
+        cups_job_t* list = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, cups->queue.toUtf8().constData(), 0,
+                                   all ? CUPS_WHICHJOBS_ALL : CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(n, list);
+        return n;
+    }
+    // The attributes of the queue's newest job, name -> value(s) as text.
+    std::map<std::string, std::string> lastJobAttributes() {
+        std::map<std::string, std::string> out;
+        cups_job_t* list = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, cups->queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        int id = 0;
+        for (int i = 0; i < n; ++i) id = std::max(id, list[i].id);
+        cupsFreeJobs(n, list);
+        if (!id) return out;
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+            if (!ippGetName(a)) continue;
+            char value[1024];
+            ippAttributeString(a, value, sizeof value);
+            out[ippGetName(a)] = value;
+        }
+        ippDelete(response);
+        return out;
+    }
+    // The print command with the dialog set up as a user would and "Drukuj" pressed;
+    // true when the dialog stayed open after it.
+    bool printStaysOpen(int duplex) {
+        bool open = false;
+        QTimer::singleShot(0, [&] {
+            if (!dlg->isVisible()) return;
+            render::setCurrentPrinterName(cups->queue);
+            dlg->FormShow();
+            choose("Ramka");
+            dlg->DuplexComboBox->setCurrentIndex(duplex);
+            dlg->DrukujButtonClick();
+            open = dlg->isVisible();
+            if (open) dlg->reject();
+        });
+        main->DrukujToolButtonClick();
+        return open;
+    }
+    // Waits for cups-pdf's file and until it is whole.
+    std::string awaitOutput() {
+        QElapsedTimer t;
+        t.start();
+        while (cups->outputs().isEmpty() && t.elapsed() < 90000) QThread::msleep(200);
+        if (cups->outputs().isEmpty()) return {};
+        const std::string pdf = cups->outputs()[0].toStdString();
+        while (printtest::pdfPages(pdf) == 0 && t.elapsed() < 90000) QThread::msleep(200);
+        return pdf;
     }
 };
 
@@ -142,14 +221,8 @@ TEST_F(CupsPrintTest, ATwoPageCertificateComesOutOfTheQueueAsOnePdfWithBothPages
     printThroughCommand(cups->queue, "Ramka", 1, false);
     EXPECT_TRUE(dialogs.shown.empty()) << "no message, no prompt to turn the sheet";
 
-    QElapsedTimer t;
-    t.start();
-    while (cups->outputs().isEmpty() && t.elapsed() < 90000) QThread::msleep(200);
-    const QStringList pdfs = cups->outputs();
-    ASSERT_EQ(pdfs.size(), 1) << "log: " << testenv::readFile(home.path("cups/log/error_log"));
-    const std::string pdf = pdfs[0].toStdString();
-    // cups-pdf writes the file while the back end runs; wait until it is whole.
-    while (printtest::pdfPages(pdf) == 0 && t.elapsed() < 90000) QThread::msleep(200);
+    const std::string pdf = awaitOutput();
+    ASSERT_EQ(cups->outputs().size(), 1) << "log: " << testenv::readFile(home.path("cups/log/error_log"));
     ASSERT_EQ(printtest::pdfPages(pdf), 2);
 
     const int dpi = 300;
@@ -162,6 +235,113 @@ TEST_F(CupsPrintTest, ATwoPageCertificateComesOutOfTheQueueAsOnePdfWithBothPages
     EXPECT_NEAR(frame.right(), 12 + 884.0 / 885 * 186, 0.3);
     EXPECT_NEAR(frame.bottom(), 15 + 1313.0 / 1314 * 265, 0.3);
     expectTextFieldsOnPaper(page1, page2, dpi, margin);
+}
+
+
+TEST_F(CupsPrintTest, AQueueThatRefusesJobsIsAnErrorNamingPrinterAndReasonWithNoTurnPrompt) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    ASSERT_TRUE(cups->admin("cupsreject", {"-r", "Brak papieru w podajniku"})) << cups->why.toStdString();
+    // Without duplex: two jobs with the turn prompt between them, were the first accepted.
+    EXPECT_TRUE(printStaysOpen(0)) << "the dialog stays open";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Error);
+    const std::wstring text = dialogs.shown[0].text;
+    EXPECT_NE(text.find(cups->queue.toStdWString()), std::wstring::npos) << "names the printer";
+    EXPECT_NE(text.find(L"Brak papieru w podajniku"), std::wstring::npos) << "gives the reason";
+    EXPECT_EQ(alerts(), 0) << "no prompt to turn the sheet";
+    EXPECT_EQ(jobs(true), 0) << "nothing reached the queue";
+    QThread::msleep(500);
+    EXPECT_TRUE(cups->outputs().isEmpty());
+
+    // Accepting again, the same certificate prints.
+    ASSERT_TRUE(cups->admin("cupsaccept")) << cups->why.toStdString();
+    dialogs.clear();
+    EXPECT_FALSE(printStaysOpen(1));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(printtest::pdfPages(awaitOutput()), 2);
+}
+
+TEST_F(CupsPrintTest, AStoppedQueueIsToldBeforeTheJobAndPrintsOnlyWhenTheUserWants) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    ASSERT_TRUE(cups->admin("cupsdisable", {"-r", "Serwis"})) << cups->why.toStdString();
+    const std::wstring question = L"Drukarka " + cups->queue.toStdWString() + L" jest wstrzymana";
+
+    dialogs.queueAnswer(platform::Answer::No);
+    EXPECT_TRUE(printStaysOpen(1));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.rfind(question, 0), 0u) << "told before anything is sent";
+    EXPECT_NE(dialogs.shown[0].text.find(L"Serwis"), std::wstring::npos);
+    EXPECT_EQ(jobs(true), 0);
+
+    dialogs.clear();
+    dialogs.queueAnswer(platform::Answer::Yes);
+    EXPECT_FALSE(printStaysOpen(1)) << "printed: the dialog closes";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.rfind(question, 0), 0u);
+    EXPECT_EQ(jobs(false), 1) << "the job waits in the queue";
+    QThread::msleep(500);
+    EXPECT_TRUE(cups->outputs().isEmpty());
+    ASSERT_TRUE(cups->admin("cupsenable")) << cups->why.toStdString();
+    EXPECT_EQ(printtest::pdfPages(awaitOutput()), 2);
+}
+
+TEST_F(CupsPrintTest, TheSetUpDialogSetsUpAndOnlyCopiesAndThePrintersOwnOptionsReachTheJob) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    dlg->show();
+    render::setCurrentPrinterName(cups->queue);
+    dlg->FormShow();
+    // The real set-up dialog: its accept button sets up, it does not print.
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!setup) return;
+        for (QDialogButtonBox* box : setup->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        setup->accept();
+    });
+    dlg->BitBtn1Click();
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+    for (const QString& b : buttons) EXPECT_FALSE(b.contains("Wydrukuj") || b.contains("Print")) << b.toStdString();
+    EXPECT_EQ(jobs(true), 0) << "the set-up dialog prints nothing";
+    EXPECT_TRUE(dlg->DuplexComboBox->isEnabled()) << "the queue prints both sides";
+    EXPECT_TRUE(dlg->cbRotateSecondPage->isEnabled());
+    dlg->hide();
+
+    // What the set-up dialog leaves on the printer: copies, the tray, and page-moving choices.
+    QPrinter& printer = render::programPrinter();
+    printer.setCopyCount(2);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                       QStringList({"number-up", "4", "page-ranges", "2", "fit-to-page", "true",
+                                                    "landscape", "", "InputSlot", "Tray2", "print-quality", "5"}));
+    EXPECT_FALSE(printStaysOpen(1));
+    EXPECT_TRUE(dialogs.shown.empty());
+    const std::string pdf = awaitOutput();
+    auto job = lastJobAttributes();
+    EXPECT_EQ(job["copies"], "2");
+    EXPECT_EQ(job["InputSlot"], "Tray2");
+    EXPECT_EQ(job["print-quality"], "high");
+    EXPECT_EQ(job["number-up"], "1");
+    EXPECT_EQ(job["orientation-requested"], "portrait");
+    EXPECT_EQ(job["print-scaling"], "none");
+    EXPECT_EQ(job.count("page-ranges"), 0u);
+    EXPECT_EQ(job.count("fit-to-page"), 0u);
+    EXPECT_EQ(job.count("landscape"), 0u);
+    // Every page of the certificate, A4 portrait, the frame in its 1:1 place.
+    ASSERT_GE(printtest::pdfPages(pdf), 2);
+    QImage page2 = printtest::pdfPage(pdf, 2, 150, home.path("o2"));
+    EXPECT_NEAR(page2.width(), 1240, 2);
+    EXPECT_NEAR(page2.height(), 1754, 2);
+    QRectF frame = inkMm(page2, 150, QRectF(0, 0, 210, 297));
+    EXPECT_NEAR(frame.left(), 12, 0.5);
+    EXPECT_NEAR(frame.top(), 15, 0.5);
 }
 
 }  // namespace

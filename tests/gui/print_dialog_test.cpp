@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <climits>
 
 #include "help_support.h"
 #include "print_fixture.h"
@@ -72,16 +76,18 @@ TEST_F(PrintDialogTest, DuplexControlsFollowThePrinter) {
     dlg->FormShow();
     EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q("Nie mówi"));
 
-    // The set-up dialog: its duplex choice enables or disables the controls,
-    // its printer becomes the current one; a cancel changes nothing.
+    // After the set-up dialog both controls follow the chosen printer's
+    // capability, whatever duplex mode the set-up dialog itself held; its
+    // printer becomes the current one; a cancel changes nothing.
     struct {
         QPrinter::DuplexMode mode;
         bool accept;
         const char* printer;
         bool enabled;
-    } setups[] = {{QPrinter::DuplexNone, true, "Biuro", false},
-                  {QPrinter::DuplexLongSide, true, "Stara", true},
-                  {QPrinter::DuplexNone, false, "Biuro", true}};
+        int index;
+    } setups[] = {{QPrinter::DuplexNone, true, "Biuro", true, 2},
+                  {QPrinter::DuplexLongSide, true, "Stara", false, 0},
+                  {QPrinter::DuplexNone, false, "Biuro", false, 2}};
     for (auto& s : setups) {
         printers->setup = [&](QString* chosen, int* duplex) {
             *duplex = s.mode;
@@ -91,10 +97,9 @@ TEST_F(PrintDialogTest, DuplexControlsFollowThePrinter) {
         dlg->DuplexComboBox->setCurrentIndex(2);
         dlg->BitBtn1Click();
         EXPECT_EQ(dlg->DuplexComboBox->isEnabled(), s.enabled) << s.printer;
-        EXPECT_EQ(dlg->DuplexComboBox->currentIndex(), 2);
-        if (s.accept) {
-            EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q(s.printer));
-        }
+        EXPECT_EQ(dlg->cbRotateSecondPage->isEnabled(), s.enabled) << s.printer;
+        EXPECT_EQ(dlg->DuplexComboBox->currentIndex(), s.index) << s.printer;
+        EXPECT_EQ(dlg->DrukarkiComboBox->currentText(), Q(s.accept ? s.printer : "Stara"));
     }
 }
 
@@ -204,11 +209,50 @@ TEST_F(PrintDialogTest, APrinterThatCannotStartAJobEndsThePrintWithAMessage) {
     EXPECT_EQ(printers->jobs.size(), 1u);         // no second job after the failed first
 }
 
+TEST_F(PrintDialogTest, AJobThePrintSystemDoesNotAcceptIsNeverReportedPrinted) {
+    dlg->FormShow();
+    render::setCurrentPrinterName("Stara");
+    dlg->vFunUstawDrukarke();
+    dlg->iPageCount = 2;
+    // The second of the two jobs is refused: the turn prompt came after the
+    // first, the refusal is an error, and the dialog stays open.
+    printers->refuseJob = 2;
+    dlg->setResult(0);
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"Alert");
+    EXPECT_EQ(dialogs.shown[1].caption, L"B\u0142\u0105d");
+    EXPECT_EQ(dialogs.shown[1].text, W("Drukarka nie przyjęła wydruku:\nStara\n\nZadanie odrzucone"));
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // The first job refused: no turn prompt, no second job.
+    printers->jobs.clear();
+    printers->refuseJob = 1;
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(alerts(), 0);
+    EXPECT_EQ(printers->jobs.size(), 1u);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // A queue that refuses jobs: nothing is even started.
+    printers->jobs.clear();
+    printers->refuseJob = 0;
+    printers->states["Stara"].accepting = false;
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjmuje wydruków:\nStara"));
+    EXPECT_TRUE(printers->jobs.empty());
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+}
+
 TEST_F(PrintDialogTest, MillimetresToDevicePixels) {
     struct {
         int mm, dpi, offset, expected;
     } cases[] = {{10, 300, 50, 68}, {200, 300, 50, 2312}, {10, 600, 100, 136}, {127, 600, 100, 2900},
-                 {12, 600, 0, 283}, {15, 600, 0, 354}, {-1, 600, 0, -23}, {0, 600, 0, 0}};
+                 {12, 600, 0, 283}, {15, 600, 0, 354}, {-1, 600, 0, -23}, {0, 600, 0, 0},
+                 // beyond the int range: the limit, never a wrapped value
+                 {INT_MAX, 600, 0, INT_MAX}, {INT_MIN, 600, 0, INT_MIN}, {0, 600, INT_MIN, INT_MAX},
+                 {INT_MAX, 600, INT_MIN, INT_MAX}, {-1000, 1200, INT_MAX, INT_MIN}};
     for (auto& c : cases)
         EXPECT_EQ(TFDrukuj::iFunMmToDevice(c.mm, c.dpi, c.offset), c.expected) << c.mm << " " << c.dpi;
 }
@@ -291,6 +335,92 @@ TEST_F(PrintDialogTest, ACertificateFromTheRendererLandsWhereCalibrationAndMargi
 
     QImage page1 = printtest::pdfPage(printers->jobs[0].file, 1, 600, home.path("c1"));
     expectTextFieldsOnPaper(page1, page2, 600, margin);
+}
+
+// Dark runs along one row (or column) of a page picture: [first, last] pixel of each.
+std::vector<std::pair<int, int>> darkRuns(const QImage& img, int at, bool alongRow) {
+    std::vector<std::pair<int, int>> runs;
+    const int n = alongRow ? img.width() : img.height();
+    int start = -1;
+    for (int i = 0; i <= n; ++i) {
+        const bool dark = i < n && qGray(alongRow ? img.pixel(i, at) : img.pixel(at, i)) < 128;
+        if (dark && start < 0) start = i;
+        if (!dark && start >= 0) {
+            runs.push_back({start, i - 1});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+TEST_F(PrintDialogTest, AlignedTextAndFrameStrokesLandExactlyWhereCalibrationAndMarginSetPutThem) {
+    const std::vector<CalibRow> rows = {
+        {"ZMIENNA_Lewy_STR1_DATA_EDIT", {120, 300, 520, 340}, 14, 0, "Zażółć"},
+        {"ZMIENNA_Srodek_STR1_DATA_EDIT", {101, 400, 700, 440}, 14, 1, "gęślą"},
+        {"ZMIENNA_Prawy_STR1_DATA_EDIT", {100, 500, 803, 540}, 14, 2, "jaźń"},
+        {"ZMIENNA_Obcy_STR1_DATA_EDIT", {300, 600, 500, 640}, 14, 4, "Źdźbło"},
+        {"ZMIENNA_Druga_STR2_DATA_EDIT", {200, 700, 651, 740}, 14, 2, "ĄĆĘŁŃÓŚŹŻ"},
+        {"GRAFIKA: RAMKA", {40, 60, 845, 1250}, 10, 0, nullptr},
+    };
+    prepareCertificate(rows);
+    const std::vector<int> margin = {10, 20, 200, 290, 12, 15, 198, 280};
+    addSet("Ramka", margin);
+    printThroughCommand("Biuro", "Ramka", 1, false);
+    ASSERT_EQ(printers->jobs.size(), 1u);
+    const std::string pdf = printers->jobs[0].file;
+    ASSERT_EQ(printtest::pdfPages(pdf), 2);
+
+    // Page units to millimetres on paper: the rectangle of the margin set in
+    // device pixels (600 dpi, measured from the paper's edge), the page stretched over it.
+    const int dpi = 600;
+    auto mmX = [&](int page, double u) {
+        const int b = page == 1 ? 0 : 4;
+        const int l = TFDrukuj::iFunMmToDevice(margin[b], dpi, 0), r = TFDrukuj::iFunMmToDevice(margin[b + 2], dpi, 0);
+        return (l + u * (r - l) / 885.0) * 25.4 / dpi;
+    };
+    auto mmY = [&](int page, double v) {
+        const int b = page == 1 ? 1 : 5;
+        const int t = TFDrukuj::iFunMmToDevice(margin[b], dpi, 0), d = TFDrukuj::iFunMmToDevice(margin[b + 2], dpi, 0);
+        return (t + v * (d - t) / 1314.0) * 25.4 / dpi;
+    };
+
+    // Text: the left edge at x1, the right edge at x2, the centre at (x1 + x2) / 2; every letter reads back.
+    for (int page : {1, 2}) {
+        const std::vector<PdfWord> words = printtest::pdfWords(pdf, page);
+        for (const CalibRow& r : rows) {
+            if (!r.text || (std::string(r.name).find("_STR2_") != std::string::npos) != (page == 2)) continue;
+            SCOPED_TRACE(r.name);
+            auto w = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == Q(r.text); });
+            ASSERT_NE(w, words.end()) << "the text does not read back";
+            const double left = w->mm.left(), right = w->mm.right();
+            switch (r.align) {
+            case 0: EXPECT_NEAR(left, mmX(page, r.box[0]), 0.15); break;
+            case 2: EXPECT_NEAR(right, mmX(page, r.box[2]), 0.15); break;
+            default: EXPECT_NEAR((left + right) / 2, mmX(page, (r.box[0] + r.box[2]) / 2.0), 0.15); break;
+            }
+        }
+    }
+
+    // The frame's strokes are the cells x1, x2 - 1, y1 and y2 - 1.
+    QImage page2 = printtest::pdfPage(pdf, 2, dpi, home.path("strokes"));
+    const int midRow = int(mmY(2, 650) * dpi / 25.4), midColumn = int(mmX(2, 440) * dpi / 25.4);
+    const auto across = darkRuns(page2, midRow, true), down = darkRuns(page2, midColumn, false);
+    ASSERT_EQ(across.size(), 2u);
+    ASSERT_EQ(down.size(), 2u);
+    auto edges = [&](std::pair<int, int> run) {
+        return std::make_pair(run.first * 25.4 / dpi, (run.second + 1) * 25.4 / dpi);
+    };
+    struct {
+        std::pair<double, double> got, want;
+        const char* what;
+    } strokes[] = {{edges(across[0]), {mmX(2, 40), mmX(2, 41)}, "left"},
+                   {edges(across[1]), {mmX(2, 844), mmX(2, 845)}, "right"},
+                   {edges(down[0]), {mmY(2, 60), mmY(2, 61)}, "top"},
+                   {edges(down[1]), {mmY(2, 1249), mmY(2, 1250)}, "bottom"}};
+    for (auto& s : strokes) {
+        EXPECT_NEAR(s.got.first, s.want.first, 0.05) << s.what;
+        EXPECT_NEAR(s.got.second, s.want.second, 0.05) << s.what;
+    }
 }
 
 TEST_F(PrintDialogTest, SaveRefusesADuplicateAndTakesEveryOtherName) {
@@ -414,6 +544,14 @@ TEST_F(PrintDialogTest, NudgeButtons) {
         {14, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, 10, 1, 11, 0},
         {15, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, 10, 1, 11, 0},
         {16, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, 0, 5, -1, 6},
+        // "Szerokość +" takes a left edge of 0 past the stop at 1 on both pages alike
+        {9, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, 0, 200, -1, 201},
+        {13, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, 0, 200, -1, 201},
+        // edges at the int limits (a hand-edited settings file) stay there
+        {4, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {2, &TFDrukuj::Strona1LewyEdit, &TFDrukuj::Strona1PrawyEdit, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {16, &TFDrukuj::Strona2GornyEdit, &TFDrukuj::Strona2DolnyEdit, INT_MIN, INT_MAX, INT_MIN, INT_MAX},
+        {14, &TFDrukuj::Strona2LewyEdit, &TFDrukuj::Strona2PrawyEdit, INT_MAX, INT_MIN, INT_MAX, INT_MIN},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -429,6 +567,41 @@ TEST_F(PrintDialogTest, NudgeButtons) {
         for (size_t i = 0; i < 8; ++i) changed += after[i] != before[i];
         EXPECT_LE(changed, 2);
     }
+}
+
+TEST_F(PrintDialogTest, ASetAtTheIntLimitsIsAppliedAndPrintedWithoutWrapping) {
+    const std::vector<int> limits = {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    addSet("Skraj", limits);
+    dlg->FormShow();
+    choose("Skraj");
+    EXPECT_EQ(edits(), limits);
+    render::setCurrentPrinterName("Stara");
+    dlg->iPageCount = 1;
+    dlg->setResult(0);
+    dlg->DrukujButtonClick();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    ASSERT_EQ(printers->jobs.size(), 1u);
+    EXPECT_EQ(printtest::pdfPages(printers->jobs[0].file), 1);
+}
+
+TEST_F(PrintDialogTest, RestoringTheMinimisedDialogKeepsTheNudgesAndANewShowingStartsAfresh) {
+    dlg->show();
+    const std::vector<int> first = edits();
+    EXPECT_EQ(first, std::vector<int>({0, 0, 210, 297, 0, 0, 210, 297}));
+    dlg->SpeedButton[4]->click();
+    dlg->SpeedButton[7]->click();
+    const std::vector<int> nudged = edits();
+    ASSERT_NE(nudged, first);
+    // Restored from the task bar: the window system shows the dialog again.
+    // (notify delivers it as the window system does; sendEvent would clear the flag)
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QApplication::instance()->notify(dlg.get(), &restored);
+    EXPECT_EQ(edits(), nudged);
+    dlg->hide();
+    dlg->show();
+    EXPECT_EQ(edits(), first);
+    dlg->hide();
 }
 
 TEST_F(PrintDialogTest, HelpOpensTheShippedHelpOrSaysWhyNot) {

@@ -82,10 +82,24 @@ protected:
     }
 
     // --- a certificate drawn by the renderer and printed through the print command ---------
+    // One calibration entry of type 1 with the text its control holds (none for a frame).
+    struct CalibRow {
+        const char* name;
+        int box[4];  // x1, y1, x2, y2
+        int size;
+        int align;
+        const char* text;  // UTF-8
+    };
     // Certificate type 1 with a frame along page 2 and one text field on each page.
     static constexpr int kText1[4] = {100, 200, 600, 240};  // x1, y1, x2, y2
     static constexpr int kText2[4] = {300, 900, 800, 950};
     void prepareCertificate() {
+        prepareCertificate({{"GRAFIKA: RAMKA", {0, 0, 884, 1313}, 10, 0, nullptr},
+                            {"ZMIENNA_Pole1_STR1_DATA_EDIT", {100, 200, 600, 240}, 20, 0, "HHHH EEEE"},
+                            {"ZMIENNA_Pole2_STR2_DATA_EDIT", {300, 900, 800, 950}, 20, 0, "LLLL TTTT"}});
+    }
+    // The rows replace table Wel1; each text row gets a control of its name on form 1.
+    void prepareCertificate(const std::vector<CalibRow>& rows) {
         classFunction& f = main->objFunction;
         f.pMetafilePage1 = f.pMetafilePage2 = nullptr;  // start-up makes the renderer's
         ASSERT_TRUE(start());
@@ -93,22 +107,22 @@ protected:
             CppSQLite3DB db;
             db.OpenFile(f.strFunGetCalibFilePath(false));
             db.ExecuteStatement("delete from Wel1");
-            auto row = [&](const char* name, const int* box, int size) {
-                db.ExecuteStatement(std::string("insert into Wel1 values('") + name + "'," + std::to_string(box[0]) + "," +
-                                    std::to_string(box[1]) + "," + std::to_string(box[2]) + "," + std::to_string(box[3]) +
-                                    ",'Arial'," + std::to_string(size) + ",0,1,0,0,0,1)");
-            };
-            const int frame[4] = {0, 0, 884, 1313};
-            row("GRAFIKA: RAMKA", frame, 10);
-            row("ZMIENNA_Pole1_STR1_DATA_EDIT", kText1, 20);
-            row("ZMIENNA_Pole2_STR2_DATA_EDIT", kText2, 20);
+            for (const CalibRow& r : rows)
+                db.ExecuteStatement(std::string("insert into Wel1 values('") + r.name + "'," + std::to_string(r.box[0]) +
+                                    "," + std::to_string(r.box[1]) + "," + std::to_string(r.box[2]) + "," +
+                                    std::to_string(r.box[3]) + ",'Arial'," + std::to_string(r.size) + "," +
+                                    std::to_string(r.align) + ",1,0,0,0,1)");
         }
-        auto* page2 = new QLineEdit(certs[0].get());
-        page2->setObjectName("ZMIENNA_Pole2_STR2_DATA_EDIT");
+        for (const CalibRow& r : rows) {
+            if (!r.text || certs[0]->edit(r.name)) continue;
+            auto* e = new QLineEdit(certs[0].get());
+            e->setObjectName(r.name);
+            certs[0]->edits.emplace_back(r.name, e);
+        }
         addLearner("Nowak", "Anna", "80010112345");
         selectCert("Nowak Anna", 1);
-        certs[0]->edit("ZMIENNA_Pole1_STR1_DATA_EDIT")->setText(Q("HHHH EEEE"));
-        page2->setText(Q("LLLL TTTT"));
+        for (const CalibRow& r : rows)
+            if (r.text) certs[0]->edit(r.name)->setText(Q(r.text));
         dialogs.clear();
     }
     // The print command, with the dialog set up as a user would and "Drukuj" pressed.

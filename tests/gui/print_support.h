@@ -10,8 +10,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     std::string dir;
     std::vector<Job> jobs;
     bool failNextJob = false;  // the next job's output cannot be opened
+    int refuseJob = 0;         // the job of this number (from 1) is not accepted
+    std::map<QString, render::QueueState> states;
     std::function<bool(QString*, int*)> setup;  // the set-up dialog's answer
 
     explicit FilePrinters(std::string folder) : dir(std::move(folder)) { render::setPrintSystem(this); }
@@ -68,6 +72,15 @@ public:
         jobs.back().pageSize = printer.pageLayout().pageSize();
         jobs.back().orientation = printer.pageLayout().orientation();
     }
+    bool jobEnded(QPrinter&, QString* reason) override {
+        if (int(jobs.size()) != refuseJob) return true;
+        *reason = "Zadanie odrzucone";
+        return false;
+    }
+    render::QueueState queueState(const QString& name) override {
+        auto it = states.find(name);
+        return it == states.end() ? render::QueueState() : it->second;
+    }
     bool setupDialog(QPrinter&, QWidget*, QString* chosen, int* duplex) override {
         return setup && setup(chosen, duplex);
     }
@@ -95,6 +108,28 @@ inline QImage pdfPage(const std::string& file, int page, int dpi, const std::str
     QImageReader::setAllocationLimit(0);  // an A4 page at 600 dpi is larger than the default
     QImage img(QString::fromStdString(prefix + ".pgm"));
     return img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The words of a PDF page as poppler reads them, with their text boxes in millimetres
+// from the paper's top-left corner (a box runs from the first glyph's origin to the
+// last glyph's advance).
+struct PdfWord {
+    QString text;
+    QRectF mm;
+};
+inline std::vector<PdfWord> pdfWords(const std::string& file, int page) {
+    const QString html = run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                           QString::fromStdString(file), "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> out;
+    const double mm = 25.4 / 72;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        auto m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                                             QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+    }
+    return out;
 }
 
 // Bounding box of the ink (pixels darker than mid grey) inside `within`, or of the whole image.

@@ -210,6 +210,69 @@ TEST_F(CertificateTest, FailuresShowTheirMessageAndDrawNothing) {
     }
 }
 
+TEST_F(CertificateTest, EntriesAtTheIntLimitsDrawOnlyWhatFallsOnThePage) {
+    const long long lo = INT_MIN, hi = INT_MAX;
+    struct Row {
+        const char* name;
+        long long x1, y1, x2, y2, size, align;
+        const char* text;  // a control of the name with this text; none for lines and frames
+    } rows[] = {
+        {"A_STR1_LINIA_Z_KROPEK", lo, 0, hi, 500, 10, 0, nullptr},
+        {"B_STR1_LINIA_Z_KROPEK", lo, 0, hi, lo, 10, 0, nullptr},
+        {"C_STR1_LINIA_Z_KROPEK", lo, 0, hi, hi, 10, 0, nullptr},
+        {"ZMIENNA_S_STR1_DATA_EDIT", lo, 0, hi, 700, 12, 1, "Srodek"},
+        {"ZMIENNA_R_STR1_DATA_EDIT", 0, 0, hi, 800, 12, 2, "Prawy"},
+        {"ZMIENNA_G_STR1_DATA_EDIT", 100, lo, 300, lo, 12, 0, "Gora"},
+        {"ZMIENNA_D_STR1_DATA_EDIT", 100, hi, 300, hi, 12, 2, "Dol"},
+        {"ZMIENNA_J_STR1_DATA_EDIT", lo, 0, 600, 900, 12, 3, "a b c d e f"},
+        {"ZMIENNA_K_STR1_DATA_EDIT", lo, lo, hi, hi, 12, 3, "a b c d e f"},
+        {"ZMIENNA_E_STR1_DATA_EDIT", lo, 0, hi, 1000, 12, 0, ""},
+        {"ZMIENNA_F_STR2_DATA_EDIT", 100, 0, 800, hi, hi, 1, "Duzy"},
+        {"ZMIENNA_H_STR2_DATA_EDIT", lo, lo, hi, hi, lo, 2, "Maly"},
+        {"GRAFIKA: RAMKA 1", lo, lo, hi, hi, 10, 0, nullptr},
+        {"GRAFIKA: RAMKA 2", lo, 100, 400, 200, 10, 0, nullptr},
+    };
+    {
+        CppSQLite3DB db;
+        db.OpenFile(lib().strFunGetCalibFilePath(false));
+        db.ExecuteStatement("delete from Wel1");
+        for (const Row& r : rows) {
+            db.ExecuteStatement("insert into Wel1(name,x1,y1,x2,y2,font_name,font_size,font_align,version) values(" +
+                                sqltext::literal(r.name) + "," + std::to_string(r.x1) + "," + std::to_string(r.y1) + "," +
+                                std::to_string(r.x2) + "," + std::to_string(r.y2) + ",'Arial'," + std::to_string(r.size) +
+                                "," + std::to_string(r.align) + ",1)");
+            if (r.text) form.edit(r.name, QString::fromLatin1(r.text));
+        }
+    }
+    options(true, true, false);  // clipped text, and a dash for the empty field
+    for (bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print" : "preview");
+        ASSERT_TRUE(draw(0, 2, print));
+        const QImage p1 = page(1), p2 = page(2);
+        // The dots of the line from INT_MIN to INT_MAX cross the whole page, every 6 units from x = 4.
+        EXPECT_GE(inkRuns(p1, QRect(0, 480, 885, 25)), 147);
+        EXPECT_LE(inkRuns(p1, QRect(0, 480, 885, 25)), 148);
+        // Centred between INT_MIN and INT_MAX: about x = 0, half of it cut off.
+        QRect centred = inkBox(p1, QRect(0, 660, 885, 45));
+        ASSERT_FALSE(centred.isNull());
+        EXPECT_EQ(centred.left(), 0);
+        EXPECT_LT(centred.right(), 40);
+        EXPECT_TRUE(inkBox(p1, QRect(0, 760, 885, 45)).isNull()) << "ends at INT_MAX";
+        // Justified from INT_MIN: only the last word, pinned at x2, is on the page.
+        QRect justified = inkBox(p1, QRect(0, 860, 885, 45));
+        ASSERT_FALSE(justified.isNull());
+        EXPECT_NEAR(justified.right() + 1, 600, 2);
+        EXPECT_GT(justified.left(), 580);
+        // The empty field's dash runs across the page.
+        EXPECT_EQ(inkBox(p1, QRect(0, 980, 885, 20)), QRect(QPoint(0, 990), QPoint(884, 990)));
+        EXPECT_TRUE(inkBox(p1, QRect(0, 0, 885, 470)).isNull());
+        EXPECT_TRUE(inkBox(p1, QRect(0, 1010, 885, 304)).isNull());
+        // Page 2: of the frames only the one from INT_MIN to 400 shows: its right stroke and its rows.
+        EXPECT_EQ(inkBox(p2), QRect(QPoint(0, 100), QPoint(399, 199)));
+        EXPECT_TRUE(inkBox(p2, QRect(QPoint(0, 101), QPoint(398, 198))).isNull());
+    }
+}
+
 // The shipped calibration over forms filled in as a user would.
 class ShippedTypesTest : public formstest::Forms49Test {
 protected:

@@ -188,12 +188,9 @@ TEST_F(FieldTest, FrameIsDrawnWithAOneUnitPenWhichIsGivenBack) {
     EXPECT_EQ(fn.pMetafileCanvasPage2->pen().width(), 7);
     fn.vFunClosePageCanvases();
     QImage img = pageImage(*fn.pMetafilePage2);
-    QRect box = inkBox(img);
-    EXPECT_NEAR(box.left(), 100, 1);
-    EXPECT_NEAR(box.top(), 100, 1);
-    EXPECT_NEAR(box.right(), 299, 1);
-    EXPECT_NEAR(box.bottom(), 199, 1);
-    EXPECT_TRUE(inkBox(img, QRect(103, 103, 194, 94)).isNull()) << "thin outline, nothing filled";
+    // The strokes run on the cells x1, x2 - 1, y1 and y2 - 1, one unit wide.
+    EXPECT_EQ(inkBox(img), QRect(QPoint(100, 100), QPoint(299, 199)));
+    EXPECT_TRUE(inkBox(img, QRect(QPoint(101, 101), QPoint(298, 198))).isNull()) << "one-unit outline, nothing filled";
 }
 
 TEST_F(FieldTest, TheOnePaintFunctionScalesToAnyDeviceResolution) {
