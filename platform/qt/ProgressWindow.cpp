@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +28,107 @@ void showProgressWindow(QWidget* window, int timeoutMs) {
         QThread::msleep(2);
     }
     window->repaint();
+}
+
+namespace {
+
+// The pace of each progress window (GUI thread only; a handful of entries).
+struct Pace {
+    QWidget* window;
+    int scopes = 0;       // open ProgressWindowScopes
+    qint64 showAt = 0;    // when a window held by a scope is shown
+    qint64 drawnAt = -1;  // last drawing, -1 before the first
+};
+std::vector<Pace> paces;
+
+qint64 now() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+Pace& paceOf(QWidget* window) {
+    for (Pace& p : paces)
+        if (p.window == window) return p;
+    paces.push_back(Pace{window});
+    return paces.back();
+}
+
+}  // namespace
+
+ProgressWindowScope::ProgressWindowScope(QWidget* window, int showAfterMs) : window_(window) {
+    if (!window_) return;
+    Pace& p = paceOf(window_);
+    if (p.scopes++ == 0) {
+        p.showAt = now() + showAfterMs;
+        p.drawnAt = -1;
+    }
+}
+
+ProgressWindowScope::~ProgressWindowScope() {
+    if (!window_) return;
+    Pace& p = paceOf(window_);
+    if (--p.scopes > 0) return;
+    // Forgotten with the scope: a later window may be made at the same address.
+    paces.erase(std::find_if(paces.begin(), paces.end(), [this](const Pace& x) { return x.window == window_; }));
+    if (window_->isVisible()) window_->close();
+}
+
+WindowProgress::WindowProgress(QWidget* window, QProgressBar* bar, QLabel* label)
+    : window_(window), bar_(bar), label_(label) {
+    min_ = bar_->minimum();
+    max_ = bar_->maximum();
+    position_ = bar_->value();
+    if (label_) text_ = label_->text();
+}
+
+void WindowProgress::setRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+    position_ = min;
+    changed();
+}
+
+void WindowProgress::setPosition(int position) {
+    position_ = position;
+    changed();
+}
+
+void WindowProgress::setLabelText(const QString& text) {
+    text_ = text;
+    changed();
+}
+
+void WindowProgress::push() {
+    if (bar_->minimum() != min_ || bar_->maximum() != max_) bar_->setRange(min_, max_);
+    bar_->setValue(position_);
+    if (label_ && label_->text() != text_) label_->setText(text_);
+}
+
+void WindowProgress::changed() {
+    Pace& pace = paceOf(window_);
+    const qint64 t = now();
+    if (!window_->isVisible()) {
+        // Not shown (yet): the controls follow, and a hidden control draws nothing.
+        push();
+        // Work that has lasted brings the window up with the values as they are.
+        if (pace.scopes > 0 && t >= pace.showAt) {
+            showProgressWindow(window_);
+            pace.drawnAt = now();
+        }
+        return;
+    }
+    if (pace.drawnAt >= 0 && t - pace.drawnAt < kProgressDrawEveryMs) return;
+    // The controls take the values without drawing themselves one by one;
+    // the window is then drawn once, at once.
+    window_->setUpdatesEnabled(false);
+    push();
+    window_->setUpdatesEnabled(true);
+    window_->repaint();
+    pace.drawnAt = t;
 }
 
 }  // namespace platform
