@@ -285,7 +285,7 @@ void saveThroughOk(Desk& d) {
     d.use();
     if (!bFunLoadStudentData(d.main, table(500))) std::abort();
     d.main->editedLearner = {true, true, table(500)};
-    auto* form = static_cast<TFWelBase*>(app::dataForms().cert[0].dialog);
+    auto* form = static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog);
     int before = d.main->iSaveCount;
     form->OKButton->click();
     d.main->editedLearner = {};
@@ -303,7 +303,7 @@ void BM_LearnerSave1000_vs_BareSqlite(benchmark::State& state) {
     bFunLoadStudentData(d.main, table(500));
     auto save = [&] {
         d.main->editedLearner = {true, true, table(500)};
-        static_cast<TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
+        static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
         d.main->editedLearner = {};
     };
     interleave(state, save, [&] { bareSave(bare, 500); });
@@ -316,7 +316,7 @@ void BM_LearnerSave10000_vs_Save1000(benchmark::State& state) {
     auto saveIn = [](Desk& d) {
         d.use();
         d.main->editedLearner = {true, true, table(500)};
-        static_cast<TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
+        static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
         d.main->editedLearner = {};
     };
     small.use();

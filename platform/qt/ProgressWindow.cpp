@@ -13,20 +13,26 @@
 
 namespace platform {
 
+namespace {
+
+// Lets the window system's events in (the window's exposure), and nothing
+// else: no user input, timer or socket notifier runs any code.
+bool pumpExposure(QWidget* window) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    QWindow* handle = window->windowHandle();
+    return !handle || handle->isExposed();
+}
+
+}  // namespace
+
 void showProgressWindow(QWidget* window, int timeoutMs) {
     if (!window) return;
     window->show();
     window->raise();
-    const QEventLoop::ProcessEventsFlags onlyWindowSystem =
-        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        QCoreApplication::processEvents(onlyWindowSystem);
-        QWindow* handle = window->windowHandle();
-        if (!handle || handle->isExposed() || waited.elapsed() >= timeoutMs) break;
-        QThread::msleep(2);
-    }
+    while (!pumpExposure(window) && waited.elapsed() < timeoutMs) QThread::msleep(2);
     window->repaint();
 }
 
@@ -113,22 +119,27 @@ void WindowProgress::changed() {
     const qint64 t = now();
     if (!window_->isVisible()) {
         // Not shown (yet): the controls follow, and a hidden control draws nothing.
-        push();
-        // Work that has lasted brings the window up with the values as they are.
-        if (pace.scopes > 0 && t >= pace.showAt) {
-            showProgressWindow(window_);
-            pace.drawnAt = now();
+        if (pace.scopes == 0 || t < pace.showAt) {
+            push();
+            return;
         }
-        return;
+        // The work has lasted: the window comes up. The work goes on while
+        // the window system exposes it; it is drawn from then on.
+        window_->show();
+        window_->raise();
+        pace.drawnAt = -1;
     }
     if (pace.drawnAt >= 0 && t - pace.drawnAt < kProgressDrawEveryMs) return;
+    pace.drawnAt = t;
+    // A window not exposed yet would draw nothing.
+    QWindow* handle = window_->windowHandle();
+    if (handle && !handle->isExposed() && !pumpExposure(window_)) return;
     // The controls take the values without drawing themselves one by one;
     // the window is then drawn once, at once.
     window_->setUpdatesEnabled(false);
     push();
     window_->setUpdatesEnabled(true);
     window_->repaint();
-    pace.drawnAt = t;
 }
 
 }  // namespace platform

@@ -49,11 +49,11 @@ public:
         int section;   // counts the label's changes: each starts the bar anew
     };
     std::vector<Look> looks;  // while the window is shown
-    int hiddenLooks = 0;      // while it is not (yet)
+    int hiddenLooks = 0;      // while it is not (yet) on screen
 
 private:
     void look() {
-        if (!window_->isVisible()) {
+        if (!window_->isVisible() || !window_->windowHandle()->isExposed()) {
             ++hiddenLooks;
             return;
         }
