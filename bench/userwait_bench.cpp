@@ -36,6 +36,7 @@
 
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
+#include "bench/BareWork.h"
 #include "bench/BenchQt.h"
 #include "forms/FormServices.h"
 #include "forms/WelBase.h"
@@ -47,6 +48,8 @@
 
 namespace {
 
+using benchbare::bareCopy;
+using benchbare::bareReadLearnerNames;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 std::string& root() { return benchqt::scratchRoot("wel_userwait_bench"); }
@@ -176,45 +179,6 @@ std::string makeDocument(int learners) {
 }
 
 // ---- bare work -----------------------------------------------------------------------------
-
-// One kernel-side copy and one flush.
-void bareCopy(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    struct stat st;
-    ::fstat(in, &st);
-    off_t left = st.st_size;
-    while (left > 0) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
-        if (n <= 0) break;
-        left -= n;
-    }
-    ::fsync(out);
-    ::close(in);
-    ::close(out);
-}
-
-// The learner list's bare reads: the catalogue, then both name fields of every table.
-size_t bareReadLearnerNames(const std::string& doc) {
-    sqlite3* db = nullptr;
-    sqlite3_open(doc.c_str(), &db);
-    sqlite3_stmt* list = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &list, nullptr);
-    std::vector<std::string> tables;
-    while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back((const char*)sqlite3_column_text(list, 0));
-    sqlite3_finalize(list);
-    size_t bytes = 0;
-    for (auto& t : tables) {
-        std::string sql = "select value from `" + t +
-                          "` where id='DANE UCZNIA' and comp_name in ('Nazwisko_DATA_EDIT','Imie_DATA_EDIT')";
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
-        while (sqlite3_step(q) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(q, 0));
-        sqlite3_finalize(q);
-    }
-    sqlite3_close(db);
-    return bytes;
-}
 
 // The save's bare work: the learner's table dropped, created and filled in one transaction.
 void bareSave(const std::string& doc, int n) {
@@ -406,7 +370,12 @@ void importRow(benchmark::State& state, int learners) {
             if (d->main->TreeView->topLevelItemCount() != learners) std::abort();
         },
         [&] {
-            if (!fn.bFunImportDataFromFile(target, source)) std::abort();
+            // Without a window: nothing reports the progress.
+            platform::Progress* bar = platform::importProgress();
+            platform::setImportProgress(nullptr);
+            bool ok = fn.bFunImportDataFromFile(target, source);
+            platform::setImportProgress(bar);
+            if (!ok) std::abort();
         });
     filesys::removeWithSideFiles(target);
 }

@@ -41,9 +41,9 @@ namespace {
 // The pace of each progress window (GUI thread only; a handful of entries).
 struct Pace {
     QWidget* window;
-    int scopes = 0;       // open ProgressWindowScopes
-    qint64 showAt = 0;    // when a window held by a scope is shown
-    qint64 drawnAt = -1;  // last drawing, -1 before the first
+    int scopes = 0;      // open ProgressWindowScopes
+    qint64 showAt = 0;   // when a window held by a scope is shown
+    qint64 drawAt = 0;   // when the window is drawn next
 };
 std::vector<Pace> paces;
 
@@ -70,7 +70,7 @@ ProgressWindowScope::ProgressWindowScope(QWidget* window, int showAfterMs) : win
     Pace& p = paceOf(window_);
     if (p.scopes++ == 0) {
         p.showAt = now() + showAfterMs;
-        p.drawnAt = -1;
+        p.drawAt = 0;
     }
 }
 
@@ -127,19 +127,25 @@ void WindowProgress::changed() {
         // the window system exposes it; it is drawn from then on.
         window_->show();
         window_->raise();
-        pace.drawnAt = -1;
+        pace.drawAt = 0;
     }
-    if (pace.drawnAt >= 0 && t - pace.drawnAt < kProgressDrawEveryMs) return;
-    pace.drawnAt = t;
+    if (t < pace.drawAt) return;
     // A window not exposed yet would draw nothing.
     QWindow* handle = window_->windowHandle();
-    if (handle && !handle->isExposed() && !pumpExposure(window_)) return;
+    if (handle && !handle->isExposed() && !pumpExposure(window_)) {
+        pace.drawAt = t + kProgressDrawEveryMs;
+        return;
+    }
     // The controls take the values without drawing themselves one by one;
-    // the window is then drawn once, at once.
+    // the window is then drawn once, at once. Where drawing is slow (a remote
+    // display), it is drawn less often: never more than a twentieth of the time.
+    QElapsedTimer drawing;
+    drawing.start();
     window_->setUpdatesEnabled(false);
     push();
     window_->setUpdatesEnabled(true);
     window_->repaint();
+    pace.drawAt = now() + std::max<qint64>(kProgressDrawEveryMs, 19 * drawing.elapsed());
 }
 
 }  // namespace platform
