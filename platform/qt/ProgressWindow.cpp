@@ -44,6 +44,7 @@ struct Pace {
     int scopes = 0;      // open ProgressWindowScopes
     qint64 showAt = 0;   // when a window held by a scope is shown
     qint64 drawAt = 0;   // when the window is drawn next
+    WindowProgress* pending = nullptr;  // holds values the controls have not taken
 };
 std::vector<Pace> paces;
 
@@ -78,9 +79,16 @@ ProgressWindowScope::~ProgressWindowScope() {
     if (!window_) return;
     Pace& p = paceOf(window_);
     if (--p.scopes > 0) return;
+    // The controls end with the last values, as if they had followed every change.
+    if (p.pending) p.pending->push();
     // Forgotten with the scope: a later window may be made at the same address.
     paces.erase(std::find_if(paces.begin(), paces.end(), [this](const Pace& x) { return x.window == window_; }));
     if (window_->isVisible()) window_->close();
+}
+
+WindowProgress::~WindowProgress() {
+    for (Pace& p : paces)
+        if (p.pending == this) p.pending = nullptr;
 }
 
 WindowProgress::WindowProgress(QWidget* window, QProgressBar* bar, QLabel* label)
@@ -109,6 +117,8 @@ void WindowProgress::setLabelText(const QString& text) {
 }
 
 void WindowProgress::push() {
+    for (Pace& p : paces)
+        if (p.pending == this) p.pending = nullptr;
     if (bar_->minimum() != min_ || bar_->maximum() != max_) bar_->setRange(min_, max_);
     bar_->setValue(position_);
     if (label_ && label_->text() != text_) label_->setText(text_);
@@ -118,9 +128,15 @@ void WindowProgress::changed() {
     Pace& pace = paceOf(window_);
     const qint64 t = now();
     if (!window_->isVisible()) {
-        // Not shown (yet): the controls follow, and a hidden control draws nothing.
-        if (pace.scopes == 0 || t < pace.showAt) {
+        // Not shown: the controls follow (a hidden control draws nothing).
+        if (pace.scopes == 0) {
             push();
+            return;
+        }
+        // Held by work that may not last: the values wait for the window or
+        // for the end of the work.
+        if (t < pace.showAt) {
+            pace.pending = this;
             return;
         }
         // The work has lasted: the window comes up. The work goes on while

@@ -42,21 +42,27 @@ private:
 // A progress window's bar (and label, when it has one) as the store routines
 // see it. The values are kept here; the controls take them and the window is
 // drawn at the pace above. A window that is neither shown nor held by a scope
-// has its controls follow every change (nothing is drawn).
+// has its controls follow every change (nothing is drawn); one held hidden
+// by a scope gets the values when it comes up or when the scope ends.
 class WindowProgress : public Progress {
 public:
     WindowProgress(QWidget* window, QProgressBar* bar, QLabel* label = nullptr);
+    ~WindowProgress() override;
+    WindowProgress(const WindowProgress&) = delete;
+    WindowProgress& operator=(const WindowProgress&) = delete;
     void setRange(int min, int max) override;
     void setPosition(int position) override;
     int position() const override { return position_; }
     void setLabel(const std::string&) override {}
+
+    // The controls take the values kept here.
+    void push();
 
 protected:
     void setLabelText(const QString& text);
 
 private:
     void changed();
-    void push();
 
     QWidget* window_;
     QProgressBar* bar_;
