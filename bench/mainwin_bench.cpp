@@ -31,6 +31,7 @@
 #include "maintenance/WaitUnit.h"
 #include "bench/BareWork.h"
 #include "bench/BenchQt.h"
+#include "bench/FormRows.h"
 #include "platform/core/Dialogs.h"
 #include "storage/CppSQLite3.h"
 #include "storage/FileSys.h"
@@ -39,6 +40,8 @@ namespace {
 
 using benchbare::bareCopy;
 using benchbare::bareReadLearnerNames;
+using benchforms::learnerRows;
+using benchforms::setUpForms;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 std::string& benchRoot() { return benchqt::scratchRoot("wel_mainwin_bench"); }
@@ -53,23 +56,6 @@ bool waitExposed(QWidget* w) {
 }
 
 std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
-
-void setUpForms();
-
-// One learner's rows as the ten forms collect them (id and control name).
-const std::vector<std::pair<std::string, std::string>>& learnerRows() {
-    static std::vector<std::pair<std::string, std::string>> rows = [] {
-        setUpForms();
-        RecordList<structDataRow> list;
-        app::FormSet& set = app::dataForms();
-        set.learner.collect(&list);
-        for (auto& c : set.cert) c.collect(&list);
-        std::vector<std::pair<std::string, std::string>> out;
-        for (auto& r : list) out.push_back({r->id, r->comp_name});
-        return out;
-    }();
-    return rows;
-}
 
 // A 1000-learner document of 318 rows per learner, made once.
 const std::string& document() {
@@ -95,15 +81,6 @@ const std::string& document() {
         return p;
     }();
     return path;
-}
-
-// The program's ten forms, made once.
-void setUpForms() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    app::createSchoolAndLearnerForms();
-    app::createCertificateForms();
 }
 
 TFGlowna& window() {

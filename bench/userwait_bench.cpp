@@ -38,6 +38,7 @@
 #include "app/GlownaUnit.h"
 #include "bench/BareWork.h"
 #include "bench/BenchQt.h"
+#include "bench/FormRows.h"
 #include "forms/FormServices.h"
 #include "forms/WelBase.h"
 #include "maintenance/SQLImportUnit.h"
@@ -50,6 +51,8 @@ namespace {
 
 using benchbare::bareCopy;
 using benchbare::bareReadLearnerNames;
+using benchforms::learnerRows;
+using benchforms::setUpForms;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 std::string& root() { return benchqt::scratchRoot("wel_userwait_bench"); }
@@ -112,28 +115,7 @@ void interleave(benchmark::State& state, const std::function<void()>& action, co
 
 std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
 
-void setUpForms() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    app::createSchoolAndLearnerForms();
-    app::createCertificateForms();
-}
 
-// One learner's rows as the ten forms collect them (id and control name).
-const std::vector<std::pair<std::string, std::string>>& learnerRows() {
-    static std::vector<std::pair<std::string, std::string>> rows = [] {
-        setUpForms();
-        RecordList<structDataRow> list;
-        app::FormSet& set = app::dataForms();
-        set.learner.collect(&list);
-        for (auto& c : set.cert) c.collect(&list);
-        std::vector<std::pair<std::string, std::string>> out;
-        for (auto& r : list) out.push_back({r->id, r->comp_name});
-        return out;
-    }();
-    return rows;
-}
 
 std::string valueOf(const std::string& comp, int n) {
     if (comp == "Nazwisko_DATA_EDIT") return "Nazwisko" + std::to_string(n % 97);
