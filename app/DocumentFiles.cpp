@@ -383,9 +383,11 @@ void TFGlowna::Importuj1Click() {
         // Nothing else may touch the working file until it is replaced.
         platform::StoreBusyGuard busy;
         filesys::removeWithSideFiles(staging);
-        platform::showProgressWindow(FSQLImport);
-        ok = app::documentStore().importDataFromFile(objFunction, staging, source);
-        if (FSQLImport) FSQLImport->close();
+        {
+            // The import window comes up only when the import lasts long enough to need it.
+            platform::ProgressWindowScope importing(FSQLImport);
+            ok = app::documentStore().importDataFromFile(objFunction, staging, source);
+        }
         // A file without learner groups imports as an empty document.
         if (ok && !filesys::fileExists(staging)) {
             int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

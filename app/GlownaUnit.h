@@ -48,6 +48,10 @@ public:
     // --- shared state -------------------------------------------------------------------
     classFunction objFunction;
     std::vector<app::LearnerEntry> listStudents;
+    // The working file as listStudents was read from it (empty: unknown). A
+    // save into the same file can then put its learner into the list and the
+    // tree without reading every learner again.
+    std::string strListedFileStamp;
     RecordList<structDataRow> listCertData;
     RecordList<structCalibData> listCalibData;  // the renderer's and the calibration editor's
     bool bPrintMode = false;
@@ -186,6 +190,14 @@ bool vFunInitMainWindow(TFGlowna* main);
 void vFunSetCaption(TFGlowna* main);
 bool bFunRefreshStudentsList(TFGlowna* main);
 void vFunFillStudentsTree(TFGlowna* main);
+// True when listStudents holds what the working file holds now.
+bool bFunStudentsListCurrent(TFGlowna* main);
+// After a save wrote the learner's table (table, from rows, dropping
+// previous when given): the list and the tree as a full refresh would leave
+// them. listCurrent is bFunStudentsListCurrent as it was before the save;
+// when false, this is a full refresh.
+void vFunStudentSaved(TFGlowna* main, const std::string& table, const std::string* previous,
+                      const RecordList<structDataRow>& rows, bool listCurrent);
 std::string strFunGetSelectedNodeText(TFGlowna* main, bool wantLearner);
 void vFunUpdatePopupMenu(TFGlowna* main);
 // The tree's sort key of a display name (Windows-1250 bytes).

@@ -60,13 +60,14 @@ bool bFunSaveStudentData(TFGlowna* main) {
     // Nothing else may touch the working file until the rows are written.
     std::optional<platform::StoreBusyGuard> busy;
     busy.emplace();
-    platform::showProgressWindow(FWait);
+    // The busy window comes up only when the save lasts long enough to need it.
+    std::optional<platform::ProgressWindowScope> waiting;
+    waiting.emplace(FWait);
     std::string path = f.strFunGetTmpFilePath();
     main->listCertData.clear();
     for (app::DataForm* form : transferOrder())
         if (form->collect) form->collect(&main->listCertData);
     if (platform::Progress* bar = platform::waitProgress()) bar->setRange(0, int(main->listCertData.size()));
-    if (FWait) FWait->repaint();
 
     std::string table = learnerTable(main->listCertData);
     const std::string* previous = nullptr;
@@ -77,9 +78,10 @@ bool bFunSaveStudentData(TFGlowna* main) {
         if (main->editedLearner.keepName) table = main->editedLearner.table;
         else previous = &main->editedLearner.table;
     }
+    const bool listCurrent = bFunStudentsListCurrent(main);
     // Drop and write in one transaction: a failed write keeps the learner's old rows.
     bool ok = !path.empty() && app::documentStore().replaceCertData(f, path, table, &main->listCertData, previous);
-    if (FWait) FWait->close();
+    waiting.reset();
     busy.reset();
     if (!ok) {
         std::ostringstream msg;
@@ -88,7 +90,7 @@ bool bFunSaveStudentData(TFGlowna* main) {
         return false;
     }
     ++main->iSaveCount;
-    bFunRefreshStudentsList(main);
+    vFunStudentSaved(main, table, previous, main->listCertData, listCurrent);
     return true;
 }
 
@@ -151,8 +153,10 @@ void TFGlowna::DodajUczniaToolButtonClick() {
     if (forms.learner.clear) forms.learner.clear();
     for (auto& c : forms.cert)
         if (c.clear) c.clear();
+    int before = iSaveCount;
     if (forms.learner.showModal) forms.learner.showModal();
-    bFunRefreshStudentsList(this);
+    // A save has put the learner into the list and the tree already.
+    if (iSaveCount == before || !bFunStudentsListCurrent(this)) bFunRefreshStudentsList(this);
 }
 
 void TFGlowna::UsunUczniaToolButtonClick() {

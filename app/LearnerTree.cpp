@@ -5,8 +5,15 @@
 #include <QAction>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <numeric>
+#include <sstream>
 
 #include "app/GlownaUnit.h"
 #include "platform/core/Dialogs.h"
@@ -17,6 +24,67 @@
 namespace {
 const int kTableRole = Qt::UserRole;
 const int kCertRole = Qt::UserRole + 1;
+const int kKeyRole = Qt::UserRole + 2;
+
+// Bytes compare as unsigned numbers; a key that is the start of another orders first.
+bool keyBefore(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return (unsigned char)x < (unsigned char)y; });
+}
+
+// SQLite takes table names that differ only in ASCII letter case for one.
+bool sameTable(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
+}
+
+// A learner's node with its nine certificate nodes. It carries the table name
+// as the store has it (bytes, never decoded: older documents hold
+// Windows-1250 letters in it, or nothing at all) and its sort key.
+QTreeWidgetItem* learnerNode(TFGlowna* main, const app::LearnerEntry& entry, const std::string& key) {
+    static const QStringList certTexts = [main] {
+        QStringList texts;
+        for (const char* name : strCertNodeNames)
+            texts << QString::fromStdWString(main->objFunction.wstrFunAnsiToWide(name));
+        return texts;
+    }();
+    auto* node = new QTreeWidgetItem(QStringList(QString::fromStdWString(main->objFunction.wstrFunAnsiToWide(entry.display))));
+    node->setData(0, kTableRole, QByteArray(entry.table.data(), int(entry.table.size())));
+    node->setData(0, kKeyRole, QByteArray(key.data(), int(key.size())));
+    for (int c = 0; c < 9; ++c) {
+        auto* cert = new QTreeWidgetItem(node, QStringList(certTexts[c]));
+        cert->setData(0, kCertRole, c);
+    }
+    return node;
+}
+
+// What every rebuild leaves: no node selected or expanded, and no learner's
+// certificate in the preview.
+void settleTree(TFGlowna* main) {
+    QTreeWidget* tree = main->TreeView;
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    render::vFunShowPlainSheet(main);
+}
+
+// SQLite's file change counter (header bytes 24..27) beside the file's
+// identity: it moves with every transaction written to a file in rollback
+// journal mode. Empty when the file is no such database.
+std::string fileStamp(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "";
+    unsigned char header[100];
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    if (!ok || std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1) return "";
+    std::ostringstream stamp;
+    stamp << st.st_dev << ':' << st.st_ino << ':' << int(header[24]) << '.' << int(header[25]) << '.'
+          << int(header[26]) << '.' << int(header[27]);
+    return stamp.str();
+}
+
 }  // namespace
 
 std::string strFunStudentSortKey(const std::string& name) { return textcodec::cp1250SortKey(name); }
@@ -25,6 +93,7 @@ bool bFunRefreshStudentsList(TFGlowna* main) {
     std::string path = main->objFunction.strFunGetTmpFilePath();
     if (path.empty() || !filesys::fileExists(path)) return false;
     main->listStudents.clear();
+    main->strListedFileStamp.clear();
     if (!app::documentStore().studentsList(main->objFunction, path, &main->listStudents)) {
         // The tree never goes on showing learners the file may not hold.
         main->listStudents.clear();
@@ -32,8 +101,61 @@ bool bFunRefreshStudentsList(TFGlowna* main) {
         platform::showError(L"B\u0142\u0105d podczas pr\u00f3by wczytania listy uczni\u00f3w");
         return false;
     }
+    main->strListedFileStamp = fileStamp(path);
     vFunFillStudentsTree(main);
     return true;
+}
+
+bool bFunStudentsListCurrent(TFGlowna* main) {
+    return !main->strListedFileStamp.empty() &&
+           fileStamp(main->objFunction.strFunGetTmpFilePath()) == main->strListedFileStamp;
+}
+
+void vFunStudentSaved(TFGlowna* main, const std::string& table, const std::string* previous,
+                      const RecordList<structDataRow>& rows, bool listCurrent) {
+    std::string path = main->objFunction.strFunGetTmpFilePath();
+    if (!listCurrent) {
+        bFunRefreshStudentsList(main);
+        return;
+    }
+    // The display name as the list reads it: the first surname and first-name rows.
+    const std::string* field[2] = {nullptr, nullptr};
+    for (const auto& r : rows) {
+        if (r->id != "DANE UCZNIA") continue;
+        if (!field[0] && r->comp_name == "Nazwisko_DATA_EDIT") field[0] = &r->value;
+        if (!field[1] && r->comp_name == "Imie_DATA_EDIT") field[1] = &r->value;
+    }
+    app::LearnerEntry entry{(field[0] ? *field[0] : std::string()) + " " + (field[1] ? *field[1] : std::string()), table};
+    auto gone = [&](const std::string& t) { return sameTable(t, table) || (previous && sameTable(t, *previous)); };
+
+    // The dropped tables leave the list; the new one is the file's last table.
+    auto& list = main->listStudents;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return gone(e.table); }),
+               list.end());
+    list.push_back(entry);
+
+    QTreeWidget* tree = main->TreeView;
+    const QSignalBlocker quiet(tree);
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i) {
+        QByteArray t = tree->topLevelItem(i)->data(0, kTableRole).toByteArray();
+        if (gone(std::string(t.constData(), size_t(t.size())))) delete tree->takeTopLevelItem(i);
+    }
+    // After every node of an equal key: the list's order breaks ties.
+    std::string key = strFunStudentSortKey(entry.display);
+    int lo = 0, hi = tree->topLevelItemCount();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        QByteArray k = tree->topLevelItem(mid)->data(0, kKeyRole).toByteArray();
+        if (keyBefore(key, std::string(k.constData(), size_t(k.size()))))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    tree->insertTopLevelItem(lo, learnerNode(main, entry, key));
+    tree->collapseAll();
+    tree->scrollToTop();
+    settleTree(main);
+    main->strListedFileStamp = fileStamp(path);
 }
 
 void vFunFillStudentsTree(TFGlowna* main) {
@@ -43,35 +165,17 @@ void vFunFillStudentsTree(TFGlowna* main) {
     for (const auto& s : list) keys.push_back(strFunStudentSortKey(s.display));
     std::vector<size_t> order(list.size());
     std::iota(order.begin(), order.end(), 0);
-    // Bytes compare as unsigned numbers; equal keys keep the list's order.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return std::lexicographical_compare(keys[a].begin(), keys[a].end(), keys[b].begin(), keys[b].end(),
-                                            [](char x, char y) { return (unsigned char)x < (unsigned char)y; });
-    });
+    // Equal keys keep the list's order.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyBefore(keys[a], keys[b]); });
 
     QTreeWidget* tree = main->TreeView;
     const QSignalBlocker quiet(tree);
     tree->clear();
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(int(order.size()));
-    for (size_t i : order) {
-        auto* node = new QTreeWidgetItem(
-            QStringList(QString::fromStdWString(main->objFunction.wstrFunAnsiToWide(list[i].display))));
-        // The name as the store has it: bytes, never decoded (older documents
-        // hold Windows-1250 letters in it, or nothing at all).
-        node->setData(0, kTableRole, QByteArray(list[i].table.data(), int(list[i].table.size())));
-        for (int c = 0; c < 9; ++c) {
-            auto* cert = new QTreeWidgetItem(node, QStringList(QString::fromStdWString(
-                                                       main->objFunction.wstrFunAnsiToWide(strCertNodeNames[c]))));
-            cert->setData(0, kCertRole, c);
-        }
-        nodes.append(node);
-    }
+    for (size_t i : order) nodes.append(learnerNode(main, list[i], keys[i]));
     tree->addTopLevelItems(nodes);
-    tree->setCurrentItem(nullptr);
-    tree->clearSelection();
-    // Nothing is selected now: the preview shows no learner's certificate.
-    render::vFunShowPlainSheet(main);
+    settleTree(main);
 }
 
 namespace {

@@ -29,13 +29,19 @@
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
 #include "maintenance/WaitUnit.h"
+#include "bench/BareWork.h"
 #include "bench/BenchQt.h"
+#include "bench/FormRows.h"
 #include "platform/core/Dialogs.h"
 #include "storage/CppSQLite3.h"
 #include "storage/FileSys.h"
 
 namespace {
 
+using benchbare::bareCopy;
+using benchbare::bareReadLearnerNames;
+using benchforms::learnerRows;
+using benchforms::setUpForms;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 std::string& benchRoot() { return benchqt::scratchRoot("wel_mainwin_bench"); }
@@ -50,23 +56,6 @@ bool waitExposed(QWidget* w) {
 }
 
 std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
-
-void setUpForms();
-
-// One learner's rows as the ten forms collect them (id and control name).
-const std::vector<std::pair<std::string, std::string>>& learnerRows() {
-    static std::vector<std::pair<std::string, std::string>> rows = [] {
-        setUpForms();
-        RecordList<structDataRow> list;
-        app::FormSet& set = app::dataForms();
-        set.learner.collect(&list);
-        for (auto& c : set.cert) c.collect(&list);
-        std::vector<std::pair<std::string, std::string>> out;
-        for (auto& r : list) out.push_back({r->id, r->comp_name});
-        return out;
-    }();
-    return rows;
-}
 
 // A 1000-learner document of 318 rows per learner, made once.
 const std::string& document() {
@@ -92,15 +81,6 @@ const std::string& document() {
         return p;
     }();
     return path;
-}
-
-// The program's ten forms, made once.
-void setUpForms() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    app::createSchoolAndLearnerForms();
-    app::createCertificateForms();
 }
 
 TFGlowna& window() {
@@ -157,44 +137,6 @@ void BM_OpenDocumentUntilTreeFilled(benchmark::State& state) {
         bool ok = bFunWczytajPlikSwiadectw(&main, doc);
         if (!ok || main.TreeView->topLevelItemCount() != kLearners) state.SkipWithError("open failed");
     }
-}
-
-size_t bareReadLearnerNames(const std::string& doc) {
-    sqlite3* db = nullptr;
-    sqlite3_open(doc.c_str(), &db);
-    sqlite3_stmt* list = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &list, nullptr);
-    std::vector<std::string> tables;
-    while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back((const char*)sqlite3_column_text(list, 0));
-    sqlite3_finalize(list);
-    size_t bytes = 0;
-    for (auto& t : tables) {
-        std::string sql = "select value from `" + t +
-                          "` where id='DANE UCZNIA' and comp_name in ('Nazwisko_DATA_EDIT','Imie_DATA_EDIT')";
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
-        while (sqlite3_step(q) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(q, 0));
-        sqlite3_finalize(q);
-    }
-    sqlite3_close(db);
-    return bytes;
-}
-
-// The physical limit of the copy: one kernel-side copy and one flush.
-void bareCopy(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    struct stat st;
-    ::fstat(in, &st);
-    off_t left = st.st_size;
-    while (left > 0) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
-        if (n <= 0) break;
-        left -= n;
-    }
-    ::fsync(out);
-    ::close(in);
-    ::close(out);
 }
 
 void BM_Baseline_BareSqliteReadsSameRows(benchmark::State& state) {

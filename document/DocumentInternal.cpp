@@ -41,6 +41,10 @@ std::string kindText(const std::string& kind) {
 
 bool openDocument(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& tag) {
     db.OpenForeignFile(path);
+    return checkDocument(f, db, tag);
+}
+
+bool checkDocument(classFunction& f, CppSQLite3DB& db, const std::string& tag) {
     std::string kind, name;
     if (!db.FindSchemaExtra(&kind, &name)) return true;
     db.CloseFile();

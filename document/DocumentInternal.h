@@ -23,6 +23,8 @@ void report(classFunction& f, const std::string& shown, const std::string& logge
 // tag, when its schema holds something a document never has; then the file is
 // closed and nothing was read. Throws CppSQLite3Exception.
 bool openDocument(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& tag);
+// The same test on a file opened already with OpenForeignFile.
+bool checkDocument(classFunction& f, CppSQLite3DB& db, const std::string& tag);
 // Polish name of a kind of schema object, as the messages say it.
 std::string kindText(const std::string& kind);
 

@@ -1,4 +1,6 @@
 // Names out of SQLite files: every schema object, and the learners of a document.
+#include <cstring>
+
 #include "document/DocumentInternal.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -7,16 +9,16 @@ namespace {
 
 const char* const kTableListTag = "bFunGetTableList";
 
-// Appends the name column of every catalogue row the query selects. The
-// messages and the log tag are those of the table list for both callers.
-bool catalogueNames(classFunction& f, const std::string& path, const std::string& sql,
+// Appends the name column of every catalogue row the query selects, on a
+// connection opened here and left open for the caller (closed on failure).
+// The messages and the log tag are those of the table list for both callers.
+bool catalogueNames(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& sql,
                     std::vector<std::string>* out) {
     if (!filesys::fileExists(path)) {
         docstore::setError(f, textcodec::ansi("Plik nie istnieje: \n:") + textcodec::pathText(path),
                            kTableListTag, "");
         return false;
     }
-    CppSQLite3DB db;
     try {
         // Names only: nothing of the file's schema is run.
         db.OpenForeignFile(path);
@@ -24,7 +26,6 @@ bool catalogueNames(classFunction& f, const std::string& path, const std::string
             out->push_back(q.StringByName("name", ""));
             return true;
         });
-        db.CloseFile();
         return true;
     } catch (CppSQLite3Exception& e) {
         docstore::abandon(db);
@@ -34,22 +35,30 @@ bool catalogueNames(classFunction& f, const std::string& path, const std::string
     }
 }
 
-// Value of the first row of the learner's table with id "DANE UCZNIA" and the
-// control name; "" when there is none.
-std::string learnerField(CppSQLite3DB& db, const std::string& table, const char* compName) {
-    CppSQLite3Query q = db.RunQuery("select * from " + sqltext::ident(table) +
-                                    " where `id`='DANE UCZNIA' and `comp_name`=" + sqltext::literal(compName));
-    std::string value;
-    if (!q.AtEnd()) value = q.StringByName("value", "");
-    q.Release();
-    return value;
+// The learner's display name: the first surname row and the first first-name
+// row with id "DANE UCZNIA" (each "" when there is none), read in one pass.
+std::string displayName(CppSQLite3DB& db, const std::string& table) {
+    std::string field[2];
+    bool found[2] = {false, false};
+    docstore::readRows(db,
+                       "select `comp_name`, `value` from " + sqltext::ident(table) +
+                           " where `id`='DANE UCZNIA' and `comp_name` in ('Nazwisko_DATA_EDIT', 'Imie_DATA_EDIT')",
+                       [&](CppSQLite3Query& q) {
+                           int i = std::strcmp(q.StringAt(0, ""), "Nazwisko_DATA_EDIT") == 0 ? 0 : 1;
+                           if (!found[i]) field[i] = q.StringAt(1, "");
+                           found[i] = true;
+                           return !(found[0] && found[1]);
+                       });
+    return field[0] + " " + field[1];
 }
 
 }  // namespace
 
 bool classFunction::bFunGetTableList(std::string path, RecordList<structTableListItem>* out) {
     std::vector<std::string> names;
-    bool ok = catalogueNames(*this, path, "select * from sqlite_master", &names);
+    CppSQLite3DB db;
+    bool ok = catalogueNames(*this, db, path, "select * from sqlite_master", &names);
+    if (ok) db.CloseFile();
     // Names read before a failure are handed over too.
     for (auto& name : names) {
         auto item = std::make_unique<structTableListItem>();
@@ -61,20 +70,18 @@ bool classFunction::bFunGetTableList(std::string path, RecordList<structTableLis
 
 bool classFunction::bFunGetStudentsList(std::string path, RecordList<structStudentListItem>* out) {
     // Only real tables are learners: an index, view or trigger in the file is
-    // passed over instead of stopping the list.
+    // passed over instead of stopping the list. One connection reads the
+    // names and the learners (the file's schema is read once).
     std::vector<std::string> tables;
-    if (!catalogueNames(*this, path,
+    CppSQLite3DB db;
+    if (!catalogueNames(*this, db, path,
                         "select name from sqlite_master where type='table' and name not like 'sqlite_%'", &tables))
         return false;
-    if (!filesys::fileExists(path)) return false;
-    CppSQLite3DB db;
     try {
-        if (!docstore::openDocument(*this, db, path, "bFunGetStudentsList")) return false;
+        if (!docstore::checkDocument(*this, db, "bFunGetStudentsList")) return false;
         for (const auto& table : tables) {
-            std::string surname = learnerField(db, table, "Nazwisko_DATA_EDIT");
-            std::string firstName = learnerField(db, table, "Imie_DATA_EDIT");
             auto item = std::make_unique<structStudentListItem>();
-            item->display = surname + " " + firstName;
+            item->display = displayName(db, table);
             item->table = table;
             if (out) out->push_back(std::move(item));
         }

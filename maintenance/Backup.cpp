@@ -1,5 +1,5 @@
 // Periodic copies of the working file into the data folder's "backup" folder.
-// The copy is read through SQLite (online backup) into a temporary file beside
+// The copy is made under SQLite's shared lock into a temporary file beside
 // the copies and renamed into place, so a copy never holds half a
 // transaction and never shows up half written.
 #include <cerrno>
@@ -53,10 +53,9 @@ struct CopyError {
     int sys = 0;
 };
 
-// source -> tmp through SQLite's online backup. The source's pages are read
-// under a shared lock, so a writer's open transaction is not seen; a writer
-// that holds the file is waited for.
-bool backupInto(const std::string& source, const std::string& tmp, CopyError& err) {
+// source -> tmp through SQLite's online backup, page by page: for a file in
+// WAL mode, whose last transactions may still be in its "-wal".
+bool onlineBackupInto(const std::string& source, const std::string& tmp, CopyError& err) {
     Db src, dst;
     auto fail = [&](sqlite3* db, int rc) {
         err.sqlite = rc;
@@ -101,6 +100,76 @@ bool backupInto(const std::string& source, const std::string& tmp, CopyError& er
         return fail(nullptr, SQLITE_IOERR);
     }
     ::close(fd);
+    return true;
+}
+
+// A descriptor closed on every path.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// source -> tmp as a kernel-side copy of the whole file, made inside a read
+// transaction of SQLite on it: the shared lock keeps every writer from the
+// file while it is copied (a writer's open transaction is not in the file
+// yet), and taking it rolls back a journal left by a crash first, so the copy
+// is the last committed state and never half a transaction. A file in WAL
+// mode is copied through SQLite instead.
+bool backupInto(const std::string& source, const std::string& tmp, CopyError& err) {
+    auto failSys = [&](int code) {
+        err.sys = code ? code : EIO;
+        return false;
+    };
+    // Opened before SQLite's connection and closed after it: closing a
+    // descriptor of the file drops every lock this process holds on it.
+    Fd in;
+    in.fd = filesys::openRegularFile(source);
+    if (in.fd < 0) return failSys(errno);
+    Db src;
+    auto fail = [&](int rc) {
+        err.sqlite = rc;
+        err.sys = src.h ? sqlite3_system_errno(src.h) : 0;
+        if (!err.sys) err.sys = errno ? errno : EIO;
+        return false;
+    };
+    // Never created here: the working file may vanish between test and open.
+    int rc = sqlite3_open_v2(source.c_str(), &src.h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_busy_timeout(src.h, 5000);
+    rc = sqlite3_exec(src.h, "begin", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    // Reads the header cookie only: the shared lock without the file's schema.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        rc = sqlite3_exec(src.h, "pragma schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        return fail(rc);
+    }
+    unsigned char header[20] = {};
+    ssize_t got = ::pread(in.fd, header, sizeof header, 0);
+    if (got < 0) return failSys(errno);
+    if (got == ssize_t(sizeof header) && (header[18] == 2 || header[19] == 2)) {
+        sqlite3_close_v2(src.h);
+        src.h = nullptr;
+        return onlineBackupInto(source, tmp, err);
+    }
+    Fd out;
+    out.fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // Flushed whole before its name is given to it.
+    if (out.fd < 0 || !filesys::copyContents(in.fd, out.fd) || ::fsync(out.fd) != 0) return failSys(errno);
+    int code = ::close(out.fd) == 0 ? 0 : errno;
+    out.fd = -1;
+    if (code) return failSys(code);
+    sqlite3_exec(src.h, "commit", nullptr, nullptr, nullptr);
+    rc = sqlite3_close(src.h);
+    src.h = nullptr;
+    if (rc != SQLITE_OK) return fail(rc);
     return true;
 }
 

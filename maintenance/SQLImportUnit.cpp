@@ -31,21 +31,8 @@ TFSQLImport::TFSQLImport(QWidget* parent)
     ProgressBar->setValue(0);
 }
 
-void ImportProgress::setRange(int min, int max) {
-    window->ProgressBar->setRange(min, max);
-    window->ProgressBar->setValue(min);
-    window->ProgressBar->repaint();
-}
-
-void ImportProgress::setPosition(int position) {
-    window->ProgressBar->setValue(position);
-    window->ProgressBar->repaint();
-}
-
-int ImportProgress::position() const { return window->ProgressBar->value(); }
+ImportProgress::ImportProgress(TFSQLImport* w) : platform::WindowProgress(w, w->ProgressBar, w->InfoLabel) {}
 
 void ImportProgress::setLabel(const std::string& text) {
-    window->InfoLabel->setText(QString::fromStdWString(textcodec::cp1250ToWide(text)));
-    window->InfoLabel->repaint();
-    window->Label1->repaint();
+    setLabelText(QString::fromStdWString(textcodec::cp1250ToWide(text)));
 }

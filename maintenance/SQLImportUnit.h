@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "platform/core/Progress.h"
+#include "platform/qt/ProgressWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -20,16 +20,10 @@ public:
 
 extern TFSQLImport* FSQLImport;
 
-// The import window's label and bar as the import routines see them; every
-// change repaints what changed (no event loop runs during an import).
-class ImportProgress : public platform::Progress {
+// The import window's label and bar as the import routines see them, drawn
+// at the pace of progress windows (no event loop runs during an import).
+class ImportProgress : public platform::WindowProgress {
 public:
-    explicit ImportProgress(TFSQLImport* w) : window(w) {}
-    void setRange(int min, int max) override;
-    void setPosition(int position) override;
-    int position() const override;
+    explicit ImportProgress(TFSQLImport* w);
     void setLabel(const std::string& text) override;
-
-private:
-    TFSQLImport* window;
 };

@@ -59,15 +59,4 @@ void TFWait::FormShow() {
     Image1->repaint();
 }
 
-void WaitProgress::setRange(int min, int max) {
-    window->ProgressBar->setRange(min, max);
-    window->ProgressBar->setValue(min);
-    window->repaint();
-}
-
-void WaitProgress::setPosition(int position) {
-    window->ProgressBar->setValue(position);
-    window->ProgressBar->repaint();
-}
-
-int WaitProgress::position() const { return window->ProgressBar->value(); }
+WaitProgress::WaitProgress(TFWait* w) : platform::WindowProgress(w, w->ProgressBar) {}

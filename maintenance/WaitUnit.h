@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "platform/core/Progress.h"
+#include "platform/qt/ProgressWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -25,16 +25,9 @@ private:
 
 extern TFWait* FWait;
 
-// The busy window's bar as the store routines see it. Every change repaints
-// the window at once: the caller keeps the GUI thread and runs no event loop.
-class WaitProgress : public platform::Progress {
+// The busy window's bar as the store routines see it, drawn at the pace of
+// progress windows (the caller keeps the GUI thread and runs no event loop).
+class WaitProgress : public platform::WindowProgress {
 public:
-    explicit WaitProgress(TFWait* w) : window(w) {}
-    void setRange(int min, int max) override;
-    void setPosition(int position) override;
-    int position() const override;
-    void setLabel(const std::string&) override {}
-
-private:
-    TFWait* window;
+    explicit WaitProgress(TFWait* w);
 };

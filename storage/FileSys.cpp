@@ -199,6 +199,31 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
     return replaceThroughTemp(path, false, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
 }
 
+bool copyContents(int in, int out) {
+    // A kernel-side copy first (no trip through user space, extents shared
+    // where the file system can); plain reads and writes where it is not
+    // offered, from where it stopped.
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
+            return false;
+        break;
+    }
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAll(out, buf.data(), size_t(n))) return false;
+    }
+}
+
 bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
                     const std::function<bool(const std::string&)>& check) {
     if (source.empty() || target.empty()) {
@@ -213,30 +238,7 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
         errno = EEXIST;
         return false;
     }
-    bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) {
-        // A kernel-side copy first (no trip through user space, extents shared
-        // where the file system can); plain reads and writes where it is not
-        // offered, from where it stopped.
-        for (;;) {
-            ssize_t n = ::copy_file_range(in, nullptr, fd, nullptr, 1 << 30, 0);
-            if (n > 0) continue;
-            if (n == 0) return true;
-            if (errno == EINTR) continue;
-            if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
-                return false;
-            break;
-        }
-        std::vector<char> buf(1 << 16);
-        for (;;) {
-            ssize_t n = ::read(in, buf.data(), buf.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (n == 0) return true;
-            if (!writeAll(fd, buf.data(), size_t(n))) return false;
-        }
-    }, check);
+    bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) { return copyContents(in, fd); }, check);
     int err = errno;
     ::close(in);
     errno = err;

@@ -28,6 +28,10 @@ bool writeFileAtomic(const std::string& path, const std::string& data);
 // it says no, nothing is replaced and errno is ECANCELED.
 bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
                     const std::function<bool(const std::string& tmp)>& check = {});
+// Copies everything from in's offset to its end onto out at out's offset: a
+// kernel-side copy, plain reads and writes where the kernel offers none.
+// False with errno set.
+bool copyContents(int in, int out);
 // Flushes a folder's entries (after a rename into it).
 void syncDir(const std::string& dir);
 // SQLite's side files of a database file ("-journal", "-wal", "-shm").

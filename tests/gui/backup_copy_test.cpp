@@ -3,7 +3,9 @@
 // handling of no document, a busy store and a failing copy.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QTest>
 #include <QTimer>
@@ -146,6 +148,60 @@ TEST_F(BackupCopyTest, CopyIsTheWholeWorkingFileUnderTheLocalTime) {
     EXPECT_EQ(modeOf(copy), 0600);
     EXPECT_EQ(modeOf(backupDir()), 0700);
     EXPECT_EQ(fn.strFunGetBackupDirPath(), backupDir() + "/");
+}
+
+// A run of the program that died in the middle of a save: the working file
+// holds pages of the unfinished transaction, its "-journal" the pages it replaced.
+void crashMidSave(const std::string& path, const std::string& value) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        // A one-page cache: the transaction's pages go into the file before any commit.
+        sqlite3_exec(db, "pragma cache_size=1", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        std::string sql = "update `PESEL70010112345` set value = '" + value + "'";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+TEST_F(BackupCopyTest, CopyOfAFileWithAHotJournalIsItsLastCommittedState) {
+    makeWorkingFile();
+    std::string before = readFile(tmpFile());
+    crashMidSave(tmpFile(), std::string(3000, 'n'));
+    ASSERT_TRUE(exists(tmpFile() + "-journal"));
+    ASSERT_NE(readFile(tmpFile()), before) << "the unfinished transaction is in the file";
+
+    ASSERT_TRUE(fn.bFunBackupCopyFile()) << fn.ossError.str();
+    std::vector<std::string> c = copies(backupDir());
+    ASSERT_EQ(c.size(), 1u);
+    std::string copy = backupDir() + "/" + c[0];
+    EXPECT_EQ(learnerOf(copy), A("Zażółć"));
+    // SQLite rolled the journal back before the copy was taken: copy and file are one.
+    EXPECT_FALSE(exists(tmpFile() + "-journal"));
+    EXPECT_EQ(readFile(copy), readFile(tmpFile()));
+    EXPECT_EQ(entries(backupDir()), c);
+}
+
+TEST_F(BackupCopyTest, CopyOfAFileInWalModeHoldsWhatItsWalHolds) {
+    makeWorkingFile();
+    // A document set to WAL mode elsewhere; its last transaction is still in the "-wal".
+    CppSQLite3DB writer;
+    writer.OpenFile(tmpFile());
+    writer.RunQuery("pragma journal_mode=wal");
+    writer.ExecuteStatement("pragma wal_autocheckpoint=0");
+    writer.ExecuteStatement("update `PESEL70010112345` set value = 'z wal'");
+    ASSERT_TRUE(exists(tmpFile() + "-wal"));
+
+    ASSERT_TRUE(fn.bFunBackupCopyFile()) << fn.ossError.str();
+    writer.CloseFile();
+    std::vector<std::string> c = copies(backupDir());
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(learnerOf(backupDir() + "/" + c[0]), "z wal");
 }
 
 TEST_F(BackupCopyTest, TenNewestCopiesStayAndForeignEntriesAreNeverTouched) {

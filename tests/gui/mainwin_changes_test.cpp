@@ -7,7 +7,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <array>
 
 #include "MainWinFixture.h"
 
@@ -484,3 +488,117 @@ TEST_F(ChangesTest, CommandLineTextIsOnePathTakenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the list and the tree show: nodes with their tables, the list's
+// records, and the selection, expansion and scrolling a rebuild resets.
+struct TreeState {
+    std::vector<std::pair<QString, QByteArray>> nodes;
+    std::vector<std::pair<std::string, std::string>> list;
+    bool current, selected, expanded;
+    int scroll;
+    bool operator==(const TreeState& o) const {
+        return nodes == o.nodes && list == o.list && current == o.current && selected == o.selected &&
+               expanded == o.expanded && scroll == o.scroll;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TreeState& s) {
+    for (auto& n : s.nodes) out << n.first.toStdString() << " [" << n.second.toStdString() << "] ";
+    out << "| list:";
+    for (auto& e : s.list) out << " " << e.first << " [" << e.second << "]";
+    return out << " | current " << s.current << " selected " << s.selected << " expanded " << s.expanded
+               << " scroll " << s.scroll;
+}
+
+}  // namespace
+
+TEST_F(ChangesTest, ASaveLeavesTheTreeAsAFullReadOfTheFileWould) {
+    auto state = [this] {
+        TreeState s{};
+        QTreeWidget* tree = main->TreeView;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* n = tree->topLevelItem(i);
+            s.nodes.push_back({n->text(0), n->data(0, Qt::UserRole).toByteArray()});
+            s.expanded = s.expanded || n->isExpanded();
+            EXPECT_EQ(n->childCount(), 9);
+        }
+        for (auto& e : main->listStudents) s.list.push_back({e.display, e.table});
+        s.current = tree->currentItem() != nullptr;
+        s.selected = !tree->selectedItems().isEmpty();
+        s.scroll = tree->verticalScrollBar()->value();
+        return s;
+    };
+    // Every save, whichever command made it, is checked against a full read
+    // of the working file right after it.
+    int compared = 0;
+    forms::saveStudentData = [&] {
+        bool ok = bFunSaveStudentData(main.get());
+        if (ok) {
+            TreeState saved = state();
+            bFunRefreshStudentsList(main.get());
+            EXPECT_EQ(saved, state()) << "save " << compared;
+            ++compared;
+        }
+        return ok;
+    };
+    main->resize(400, 300);
+    main->show();
+
+    // New learners take their sorted places; equal keys and equal names keep
+    // the file's order.
+    for (auto l : std::vector<std::array<const char*, 3>>{{"Żak", "Ewa", "1"},
+                                                          {"Zając", "Jan", "2"},
+                                                          {"Źdźbło", "Ola", "3"},
+                                                          {"Łoś", "Adam", "4"},
+                                                          {"Los", "Adam", "5"},
+                                                          {"Kowalski", "Jan", "6"},
+                                                          {"Kowalski", "Jan", "7"},
+                                                          {"Müller", "Hans", "8"},
+                                                          {"Mżyk", "Jan", "9"},
+                                                          {"de Vries", "Jan", "10"},
+                                                          {"Dec", "Anna", "11"}})
+        addLearner(l[0], l[1], l[2]);
+    for (int i = 0; i < 20; ++i) addLearner("Nowak", ("Jan" + std::to_string(i)).c_str(), ("n" + std::to_string(i)).c_str());
+    EXPECT_EQ(treeTexts().mid(0, 4), QStringList({Q("de Vries Jan"), Q("Dec Anna"), Q("Kowalski Jan"), Q("Kowalski Jan")}));
+
+    // A renamed learner moves; a new number replaces the old table; expanded,
+    // selected and scrolled nodes are reset as a rebuild resets them.
+    learnerNode("Żak Ewa")->setExpanded(true);
+    main->TreeView->verticalScrollBar()->setValue(main->TreeView->verticalScrollBar()->maximum());
+    selectCert("Łoś Adam", 2);
+    typeLearner("Abacki", "Adam", "4");
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(treeTexts()[0], Q("Abacki Adam"));
+    select(learnerNode("Los Adam"));
+    typeLearner("Los", "Adam", "55");
+    main->EdytujDaneUczniaToolButtonClick();
+    // The number of another learner, in other letter case: that learner's table is replaced.
+    select(learnerNode("Nowak Jan3"));
+    typeLearner("Nowak", "Jan3", "N5");
+    main->EdytujDaneUczniaToolButtonClick();
+    EXPECT_EQ(learnerNode("Nowak Jan5"), nullptr);
+
+    // A certificate form's OK keeps the table and rewrites the learner.
+    selectCert("Kowalski Jan", 4, 1);
+    dialogs.queueAnswer(Answer::No);  // the template question
+    scripts.push_back([](StubForm& f) {
+        f.edit("ZMIENNA_Pole4_STR1_DATA_EDIT")->setText(Q("zmiana"));
+        return true;
+    });
+    main->EdytujSwiadectwoToolButtonClick();
+
+    // A table written behind the list's back: the save reads the file whole.
+    {
+        CppSQLite3DB db;
+        db.OpenFile(tmpFile());
+        db.ExecuteStatement("create table `PESEL99`(id TEXT, comp_name TEXT, value TEXT)");
+        db.ExecuteStatement("insert into `PESEL99` values('DANE UCZNIA', 'Nazwisko_DATA_EDIT', 'Obcy')");
+    }
+    addLearner("Wiśniewska", "Ola", "12");
+    EXPECT_TRUE(learnerNode("Obcy ") != nullptr);
+
+    EXPECT_EQ(compared, 36);
+    EXPECT_FALSE(shown("Błąd"));
+}

@@ -1,9 +1,11 @@
 // The busy and import windows while a store operation runs: what the window
 // system actually shows of them (the pixels of the window as painted), and
 // that no timer runs any code until the working file is written.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -18,17 +20,19 @@ using testenv::A;
 namespace {
 
 // Passes every call on to the window's own bar and, now and then, looks at
-// the window as the window system holds it.
+// the window as the window system holds it. Each row may take a while, as on
+// a slow disk, so that the work lasts long enough to bring the window up.
 class WatchingBar : public platform::Progress {
 public:
-    WatchingBar(platform::Progress& bar, QWidget* window, QWidget* label, QProgressBar* progress)
-        : bar_(bar), window_(window), label_(label), progress_(progress) {}
+    WatchingBar(platform::Progress& bar, QWidget* window, QWidget* label, QProgressBar* progress, int rowMs = 0)
+        : bar_(bar), window_(window), label_(label), progress_(progress), rowMs_(rowMs) {}
 
     void setRange(int min, int max) override {
         bar_.setRange(min, max);
         look();
     }
     void setPosition(int position) override {
+        if (rowMs_) QThread::msleep(rowMs_);
         bar_.setPosition(position);
         if (++steps_ % 25 == 0) look();
     }
@@ -44,10 +48,15 @@ public:
         bool busy;
         int section;   // counts the label's changes: each starts the bar anew
     };
-    std::vector<Look> looks;
+    std::vector<Look> looks;  // while the window is shown
+    int hiddenLooks = 0;      // while it is not (yet) on screen
 
 private:
     void look() {
+        if (!window_->isVisible() || !window_->windowHandle()->isExposed()) {
+            ++hiddenLooks;
+            return;
+        }
         QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
         Look l{0, 0, platform::storeBusy(), section_};
         if (!shown.isNull()) {
@@ -74,6 +83,7 @@ private:
     QWidget* window_;
     QWidget* label_;
     QProgressBar* progress_;
+    int rowMs_;
     int steps_ = 0;
     int section_ = 0;
 };
@@ -142,7 +152,7 @@ TEST_F(ProgressWindowTest, ImportWindowIsDrawnWithItsLabelAndAMovingBarWhileTheI
     testenv::writeFile(wel, A(text.c_str()));
 
     ImportProgress own(FSQLImport);
-    WatchingBar watching(own, FSQLImport, FSQLImport->InfoLabel, FSQLImport->ProgressBar);
+    WatchingBar watching(own, FSQLImport, FSQLImport->InfoLabel, FSQLImport->ProgressBar, 1);
     platform::setImportProgress(&watching);
     startTimer();
     dialogs.queueFile(wel);
@@ -153,6 +163,8 @@ TEST_F(ProgressWindowTest, ImportWindowIsDrawnWithItsLabelAndAMovingBarWhileTheI
     EXPECT_EQ(treeTexts(), QStringList({"Nowak0 Jan", "Nowak1 Jan"}));
     EXPECT_FALSE(FSQLImport->isVisible());
     EXPECT_FALSE(platform::storeBusy());
+    // Hidden while the work was short, then shown, drawn and moving.
+    EXPECT_GT(watching.hiddenLooks, 0);
     expectDrawnAndMoving(watching.looks, true);
     EXPECT_EQ(ticksWhileBusy, 0);
 }
@@ -167,7 +179,7 @@ TEST_F(ProgressWindowTest, BusyWindowIsDrawnWithAMovingBarWhileALearnerIsWritten
         e->setObjectName(QString::fromStdString(name));
         learner->edits.emplace_back(name, e);
     }
-    WatchingBar watching(*waitBar, FWait, nullptr, FWait->ProgressBar);
+    WatchingBar watching(*waitBar, FWait, nullptr, FWait->ProgressBar, 2);
     platform::setWaitProgress(&watching);
     startTimer();
     addLearner("Nowak", "Jan", "90010112345");
@@ -176,6 +188,25 @@ TEST_F(ProgressWindowTest, BusyWindowIsDrawnWithAMovingBarWhileALearnerIsWritten
     for (const auto& t : texts()) ADD_FAILURE() << textcodec::wideToUtf8(t);
     EXPECT_EQ(treeTexts(), QStringList({"Nowak Jan"}));
     EXPECT_FALSE(FWait->isVisible());
+    EXPECT_GT(watching.hiddenLooks, 0);
     expectDrawnAndMoving(watching.looks, false);
     EXPECT_EQ(ticksWhileBusy, 0);
+}
+
+TEST_F(ProgressWindowTest, ShortWorkNeverBringsAWindowUp) {
+    ASSERT_TRUE(start());
+    dialogs.clear();
+    // One learner saved at full speed: over before a window could be of use.
+    WatchingBar watching(*waitBar, FWait, nullptr, FWait->ProgressBar);
+    platform::setWaitProgress(&watching);
+    QElapsedTimer took;
+    took.start();
+    addLearner("Nowak", "Jan", "90010112345");
+    platform::setWaitProgress(waitBar.get());
+    if (took.elapsed() < platform::kProgressShowAfterMs) {
+        EXPECT_TRUE(watching.looks.empty());
+        EXPECT_GT(watching.hiddenLooks, 0);
+    }
+    EXPECT_EQ(treeTexts(), QStringList({"Nowak Jan"}));
+    EXPECT_EQ(FWait->ProgressBar->value(), FWait->ProgressBar->maximum()) << "the bar followed the rows";
 }
