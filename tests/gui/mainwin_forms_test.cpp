@@ -42,7 +42,7 @@ protected:
         };
         for (int i = 0; i < 9; ++i) {
             app::DataForm& slot = set.cert[i];
-            auto* form = static_cast<forms::TFWelBase*>(slot.dialog);
+            auto* form = static_cast<forms::TFWelBase*>(slot.form());
             slot.showModal = [this, form] {
                 form->setResult(0);
                 if (!typing.empty()) {
@@ -119,7 +119,7 @@ TEST_F(ProgramFormsTest, OneLearnerIsTheTenFormsRowsInTheirOrder) {
     addLearner("Nowak", "Anna", "70010112345", 1);
     select(learnerNode("Nowak Anna"));
     std::vector<forms::TFWelBase*> cert;
-    for (const auto& slot : app::dataForms().cert) cert.push_back(static_cast<forms::TFWelBase*>(slot.dialog));
+    for (const auto& slot : app::dataForms().cert) cert.push_back(static_cast<forms::TFWelBase*>(slot.form()));
     // Every edit the user can type into gets a value of its own.
     std::map<std::pair<int, QString>, QString> typed;
     for (int n = 0; n < 9; ++n)
@@ -228,7 +228,7 @@ TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThe
     ASSERT_EQ(stored.count("WELMINENIE 2/" + memo + "03"), 1u);
 
     selectCert("Nowak Anna", 2);
-    auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].dialog);
+    auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].form());
     EXPECT_EQ(w2->text(QString::fromStdString(memo)), Q("BHP\r\nPrawo pracy\r\nPrawo pracy"));
     EXPECT_EQ(w2->text(QString::fromStdString(other)), Q("Ergonomia"));
 
