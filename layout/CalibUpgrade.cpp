@@ -5,6 +5,7 @@
 // were and the next start begins again from a clean state.
 #include <sqlite3.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -96,10 +97,25 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
                      kCopyTag);
         return false;
     }
-    auto readRow = [this](CppSQLite3Query* q, structCalibData& rec) {
-        for (const auto& col : kColumns) {
-            if (col.text) rec.*col.text = strFunSqlGetStringField(q, col.name);
-            else rec.*col.number = iFunSqlGetIntField(q, col.name);
+    // Each column read as strFunSqlGetStringField and iFunSqlGetIntField read
+    // it, with the columns looked up once per query instead of once per value.
+    using Columns = std::array<int, calibschema::kColumnCount>;
+    auto columnsOf = [](CppSQLite3Query* q) {
+        Columns at;
+        for (int i = 0; i < calibschema::kColumnCount; ++i) {
+            try {
+                at[i] = q->ColumnIndex(kColumns[i].name);
+            } catch (CppSQLite3Exception&) {
+                at[i] = -1;  // no such column
+            }
+        }
+        return at;
+    };
+    auto readRow = [](CppSQLite3Query* q, const Columns& at, structCalibData& rec) {
+        for (int i = 0; i < calibschema::kColumnCount; ++i) {
+            const auto& col = kColumns[i];
+            if (col.text) rec.*col.text = at[i] < 0 ? std::string("SQL_NO_VAL") : std::string(q->StringAt(at[i], ""));
+            else rec.*col.number = at[i] < 0 ? -1 : q->IntAt(at[i], 0);
         }
     };
     const std::string work = calibschema::workTableName(table);
@@ -110,9 +126,10 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
     std::map<std::string, structCalibData> ownEntries;
     std::unique_ptr<WorkTableInsert> insert;
     CppSQLite3Query program = programDb->RunQuery("select * from " + sqltext::ident(table));
+    const Columns programColumns = program.AtEnd() ? Columns{} : columnsOf(&program);
     while (!program.AtEnd()) {
         structCalibData shipped;
-        readRow(&program, shipped);
+        readRow(&program, programColumns, shipped);
         if (!created) {
             // A table the user's copy lacks comes with its first entry.
             try {
@@ -128,10 +145,11 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
                 // Only rows a comparison of the name with a text can match: text names.
                 CppSQLite3Query user = userDb->RunQuery("select * from " + sqltext::ident(table) +
                                                         " where `name`=`name`");
+                const Columns userColumns = user.AtEnd() ? Columns{} : columnsOf(&user);
                 for (; !user.AtEnd(); user.Step()) {
                     if (user.ColumnType(user.ColumnIndex("name")) != SQLITE_TEXT) continue;
                     structCalibData own;
-                    readRow(&user, own);
+                    readRow(&user, userColumns, own);
                     ownEntries.emplace(own.name, own);
                 }
             } catch (CppSQLite3Exception& e) {
