@@ -77,7 +77,6 @@ public:
     // always holds what it would hold had the load run at once. A later put-off
     // load replaces it; a clear drops it.
     void vFunPutOffLoad(std::function<void()> load);
-    bool bLoadPutOff() const { return bool(putOffLoad_); }
 
 protected:
     // Registers the component; an edit, combo box or memo also has its wheel
