@@ -5,6 +5,7 @@
 
 #include "forms/DaneSzkoly.h"
 #include "forms/DaneUczniaUnit.h"
+#include "forms/FormServices.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel2Unit.h"
 #include "forms/Wel3Unit.h"
@@ -22,11 +23,70 @@ FormSet& dataForms() {
     return set;
 }
 
+namespace {
+
+// A certificate form made on first use. What reaches it before that (a clear,
+// a put-off load) waits and is handed to it as soon as it is made, so a form
+// made late holds what it would hold had it been made at start-up.
+template <class Form>
+DataForm onDemand(Form*& global, int index) {
+    struct Waiting {
+        std::function<void(Form*)> step;  // the last clear or put-off load
+    };
+    auto waiting = std::make_shared<Waiting>();
+    auto make = [&global, index, waiting]() -> Form* {
+        if (!global) {
+            global = new Form;
+            dataForms().cert[index].dialog = global;
+            if (waiting->step) {
+                auto step = std::move(waiting->step);
+                waiting->step = nullptr;
+                step(global);
+            }
+        }
+        return global;
+    };
+    // Runs now on a made form, or waits for it (replacing what waited: a
+    // clear or a load gives the form all its data controls anew).
+    auto whenMade = [&global, waiting](std::function<void(Form*)> step) {
+        if (global) step(global);
+        else waiting->step = std::move(step);
+    };
+    DataForm d;
+    d.make = make;
+    d.clear = [whenMade] { whenMade([](Form* f) { f->vFunClearForm(); }); };
+    d.collect = [make](RecordList<structDataRow>* rows) { make()->bFunFormToList(rows); };
+    d.load = [make, waiting](RecordList<structDataRow>* rows) {
+        waiting->step = nullptr;
+        make()->vFunListToForm(rows);
+    };
+    d.loadLater = [whenMade](std::shared_ptr<const RecordList<structDataRow>> rows) {
+        // The learner's data as the learner form holds it now, with these rows.
+        QHash<QString, QString> learner = FDaneUcznia ? FDaneUcznia->dataTexts() : QHash<QString, QString>();
+        whenMade([rows = std::move(rows), learner = std::move(learner)](Form* f) {
+            f->vFunListToFormLater(rows, learner);
+        });
+    };
+    d.showModal = [make] { return make()->exec(); };
+    return d;
+}
+
+}  // namespace
+
 int createSchoolAndLearnerForms() {
     FormSet& set = dataForms();
-    FDaneSzkoly = new TFDaneSzkoly;
-    set.school = FDaneSzkoly;
-    set.showSchool = [] { return FDaneSzkoly->exec(); };
+    FDaneSzkoly = nullptr;
+    forms::makeSchoolForm = [] {
+        if (!FDaneSzkoly) FDaneSzkoly = new TFDaneSzkoly;
+    };
+    set.school = [] {
+        forms::makeSchoolForm();
+        return static_cast<QDialog*>(FDaneSzkoly);
+    };
+    set.showSchool = [] {
+        forms::makeSchoolForm();
+        return FDaneSzkoly->exec();
+    };
     FDaneUcznia = new TFDaneUcznia;
     TFDaneUcznia* f = FDaneUcznia;
     set.learner.dialog = f;
@@ -43,15 +103,24 @@ int createSchoolAndLearnerForms() {
 
 int createCertificateForms() {
     FormSet& set = dataForms();
-    set.cert[0] = dataFormOf(FWel1 = new TFWel1);
-    set.cert[1] = dataFormOf(FWel2 = new TFWel2);
-    set.cert[2] = dataFormOf(FWel3 = new TFWel3);
-    set.cert[3] = dataFormOf(FWel4 = new TFWel4);
-    set.cert[4] = dataFormOf(FWel5 = new TFWel5);
-    set.cert[5] = dataFormOf(FWel6 = new TFWel6);
-    set.cert[6] = dataFormOf(FWel7 = new TFWel7);
-    set.cert[7] = dataFormOf(FWel8 = new TFWel8);
-    set.cert[8] = dataFormOf(FWel9 = new TFWel9);
+    FWel1 = nullptr;
+    FWel2 = nullptr;
+    FWel3 = nullptr;
+    FWel4 = nullptr;
+    FWel5 = nullptr;
+    FWel6 = nullptr;
+    FWel7 = nullptr;
+    FWel8 = nullptr;
+    FWel9 = nullptr;
+    set.cert[0] = onDemand(FWel1, 0);
+    set.cert[1] = onDemand(FWel2, 1);
+    set.cert[2] = onDemand(FWel3, 2);
+    set.cert[3] = onDemand(FWel4, 3);
+    set.cert[4] = onDemand(FWel5, 4);
+    set.cert[5] = onDemand(FWel6, 5);
+    set.cert[6] = onDemand(FWel7, 6);
+    set.cert[7] = onDemand(FWel8, 7);
+    set.cert[8] = onDemand(FWel9, 8);
     return 9;
 }
 

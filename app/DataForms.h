@@ -1,11 +1,14 @@
 // The ten data-entry forms as the main window drives them: the learner form
 // and the nine certificate forms hold exactly one learner in memory. The main
 // window sees each form through this small table of operations, filled once
-// at start-up (createDataForms) from the forms' own methods.
+// at start-up (createDataForms) from the forms' own methods. The certificate
+// forms and the school-data template form are made on first use, and a
+// certificate form is filled with a loaded learner only when it is looked at.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "storage/RecordList.h"
@@ -16,14 +19,22 @@ class QDialog;
 namespace app {
 
 struct DataForm {
+    // The form; null until a form made on first use is made (see form()).
     QDialog* dialog = nullptr;
     std::function<void()> clear;                               // vFunClearForm
     std::function<void(RecordList<structDataRow>*)> collect;   // bFunFormToList / vFunFormToList
     std::function<void(RecordList<structDataRow>*)> load;      // vFunListToForm
     // Shows the form modally; the form's OK saves through forms::saveStudentData.
     std::function<int()> showModal;
+    // A form made on first use: makes it when needed and returns it.
+    std::function<QDialog*()> make;
+    // vFunListToForm put off until the form is looked at; empty: load at once.
+    // Called after the learner form has been loaded with the same rows.
+    std::function<void(std::shared_ptr<const RecordList<structDataRow>>)> loadLater;
 
-    bool present() const { return dialog != nullptr; }
+    // The form holding what it has been given, made now if need be.
+    QDialog* form() const { return make ? make() : dialog; }
+    bool present() const { return dialog != nullptr || bool(make); }
 };
 
 // Hooks of one form class that has the family's three methods.
@@ -41,7 +52,7 @@ DataForm dataFormOf(Form* f) {
 struct FormSet {
     DataForm learner;              // FDaneUcznia
     std::array<DataForm, 9> cert;  // FWel1 .. FWel9
-    QDialog* school = nullptr;     // FDaneSzkoly
+    std::function<QDialog*()> school;  // FDaneSzkoly, made on first use
     std::function<int()> showSchool;
     // The learner form's mode and edited table (bEditMode, strEditedTable).
     std::function<void(bool editMode, const std::string& table)> setLearnerMode;
@@ -52,7 +63,8 @@ FormSet& dataForms();
 
 // Create FDaneSzkoly and FDaneUcznia, then FWel1..FWel9 (start-up puts the
 // passive windows between the two calls) and fill dataForms(). Each returns
-// the number of forms it made.
+// the number of forms it provides; FDaneSzkoly and FWel1..FWel9 are made on
+// first use.
 int createSchoolAndLearnerForms();
 int createCertificateForms();
 

@@ -311,7 +311,7 @@ void vFunNewDocument(TFGlowna* main) {
     for (auto& c : forms.cert)
         if (c.clear) c.clear();
     if (forms.learner.clear) forms.learner.clear();
-    vFunDrawCertificate(main, forms.cert[0].dialog, false, 0, 1);
+    vFunDrawCertificate(main, forms.cert[0].form(), false, 0, 1);
 }
 
 // --- commands ---------------------------------------------------------------------------------

@@ -38,6 +38,15 @@ std::string learnerTable(const RecordList<structDataRow>& rows) {
     return "PESEL";
 }
 
+// The certificate forms' rows, kept for the forms that load later.
+std::shared_ptr<const RecordList<structDataRow>> copyOfRows(const RecordList<structDataRow>& rows) {
+    auto copy = std::make_shared<RecordList<structDataRow>>();
+    copy->reserve(rows.size());
+    for (const auto& r : rows)
+        if (r && r->id != "DANE UCZNIA") copy->push_back(std::make_unique<structDataRow>(*r));
+    return copy;
+}
+
 void warnNoLearner() { platform::showWarning(W("Nie wybrano ucznia z listy"), W("Brak wyboru")); }
 
 bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table) {
@@ -105,8 +114,17 @@ bool bFunLoadStudentData(TFGlowna* main, std::string table) {
         return false;
     }
     // The learner form first: every certificate form copies the learner's data from it.
-    for (app::DataForm* form : transferOrder())
-        if (form->load) form->load(&main->listCertData);
+    // A certificate form that can wait is filled when it is looked at (drawn,
+    // shown or collected by a save), with the same rows and learner data.
+    std::shared_ptr<const RecordList<structDataRow>> later;
+    for (app::DataForm* form : transferOrder()) {
+        if (form->loadLater) {
+            if (!later) later = copyOfRows(main->listCertData);
+            form->loadLater(later);
+        } else if (form->load) {
+            form->load(&main->listCertData);
+        }
+    }
     return true;
 }
 
@@ -114,7 +132,7 @@ void TFGlowna::TreeViewClick() {
     std::string table;
     if (!bFunSelectedLearner(nullptr) || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
-    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, false, cert, iCertPageCount[cert]);
+    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].form(), false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
 }
 
@@ -136,7 +154,7 @@ void TFGlowna::DrukujToolButtonClick() {
     }
     int cert = iSelectedCert();
     // A drawing that failed has shown its message: blank pictures are never printed.
-    if (FDrukuj && vFunDrawCertificate(this, app::dataForms().cert[cert].dialog, true, cert, iCertPageCount[cert]))
+    if (FDrukuj && vFunDrawCertificate(this, app::dataForms().cert[cert].form(), true, cert, iCertPageCount[cert]))
         FDrukuj->exec();
     bPrintMode = false;
 }

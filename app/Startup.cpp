@@ -17,6 +17,7 @@
 
 #include "app/Application.h"
 #include "app/DataForms.h"
+#include "app/FirstPaint.h"
 #include "app/GlownaUnit.h"
 #include "forms/FormServices.h"
 #include "maintenance/AktualizacjaUnit.h"
@@ -290,6 +291,7 @@ int runProgram(int argc, char** argv) {
         createForms();
         if (!vFunInitMainWindow(FGlowna)) return 0;
         openCommandLine(FGlowna, commandLineText(app.arguments()));
+        reportFirstPaint(FGlowna);
         FGlowna->show();
         result = app.exec();
     } catch (const std::exception& e) {

@@ -85,7 +85,7 @@ void BM_DrawCertificate1Preview(benchmark::State& state) {
     TFGlowna& main = window();
     main.TreeViewClick();
     for (auto _ : state) {
-        if (!vFunDrawCertificate(&main, app::dataForms().cert[0].dialog, false, 0, 2)) state.SkipWithError("not drawn");
+        if (!vFunDrawCertificate(&main, app::dataForms().cert[0].form(), false, 0, 2)) state.SkipWithError("not drawn");
     }
 }
 
@@ -100,7 +100,7 @@ void BM_Baseline_BareQPainterSameTexts(benchmark::State& state) {
         int page;
     };
     std::vector<Text> texts;
-    auto* form = qobject_cast<forms::TableForm*>(app::dataForms().cert[0].dialog);
+    auto* form = qobject_cast<forms::TableForm*>(app::dataForms().cert[0].form());
     std::map<QString, int> memoLine;
     for (const auto& e : main.listCalibData) {
         QString name = QString::fromLatin1(e->name.c_str());

@@ -16,5 +16,6 @@ classFunction& lib() {
 void setLib(classFunction* f) { current = f; }
 
 std::function<bool()> saveStudentData;
+std::function<void()> makeSchoolForm;
 
 }  // namespace forms

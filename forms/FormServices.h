@@ -17,4 +17,8 @@ void setLib(classFunction* f);
 // certificate forms call it and close only when it returns true.
 extern std::function<bool()> saveStudentData;
 
+// Makes the school-data template form FDaneSzkoly where the program makes it
+// on first use; empty where it is made beforehand.
+extern std::function<void()> makeSchoolForm;
+
 }  // namespace forms

@@ -60,6 +60,9 @@ QString MemoEdit::value() const {
 void MemoEdit::setValue(const QString& crlfText) {
     QString t = crlfText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The same text, untouched by the user, is not laid out again.
+    const QTextDocument* d = document();
+    if (!d->isModified() && !d->isUndoAvailable() && !d->isRedoAvailable() && toPlainText() == t) return;
     setPlainText(t);
 }
 
@@ -117,6 +120,32 @@ void TableForm::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+
+// A blank's page picture as the forms show it, and the colour of its paper.
+struct PagePicture {
+    QPixmap pixmap;
+    QColor paper;
+};
+
+// Every page picture is decoded once and shared by all forms that show it
+// (the template form shows the certificate forms' pages again).
+const PagePicture& pagePicture(const std::string& path, const QSize& size) {
+    static std::map<std::pair<std::string, std::pair<int, int>>, PagePicture> cache;
+    auto key = std::make_pair(path, std::make_pair(size.width(), size.height()));
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    PagePicture& entry = cache[key];
+    QImage picture = loadJpeg(path);
+    if (picture.isNull()) return entry;
+    if (picture.size() != size) picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    entry.paper = picture.pixelColor(size.width() - 1, size.height() / 2);
+    entry.pixmap = QPixmap::fromImage(std::move(picture));
+    return entry;
+}
+
+}  // namespace
+
 void TableForm::registerComponent(QWidget* w, const QString& name) {
     w->setObjectName(name);
     components_.push_back(w);
@@ -149,7 +178,34 @@ bool TableForm::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
-QWidget* TableForm::findComponent(const QString& name) const { return index_.value(name.toLower(), nullptr); }
+QWidget* TableForm::findComponent(const QString& name) const {
+    vFunRunPutOffLoad();
+    return index_.value(name.toLower(), nullptr);
+}
+
+void TableForm::vFunPutOffLoad(std::function<void()> load) { putOffLoad_ = std::move(load); }
+
+void TableForm::vFunRunPutOffLoad() const {
+    if (!putOffLoad_) return;
+    // Taken out first: the load itself looks the controls up.
+    std::function<void()> load = std::move(putOffLoad_);
+    putOffLoad_ = nullptr;
+    load();
+}
+
+void TableForm::showEvent(QShowEvent* e) {
+    vFunRunPutOffLoad();
+    QDialog::showEvent(e);
+}
+
+QHash<QString, QString> TableForm::dataTexts() const {
+    vFunRunPutOffLoad();
+    QHash<QString, QString> texts;
+    for (int i = 0; i < componentCount(); ++i)
+        if (names_[i].contains(QLatin1String("_DATA_")))
+            texts.insert(names_[i].toLower(), controlText(index_.value(names_[i].toLower())));
+    return texts;
+}
 
 QString TableForm::controlText(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
@@ -158,6 +214,16 @@ QString TableForm::controlText(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
     return QString();
 }
+
+namespace {
+
+// A text set by the program replaces the user's typing and its undo history;
+// where neither is there and the text is the same, nothing needs doing.
+bool sameUntouched(const QLineEdit* e, const QString& text) {
+    return !e->isModified() && !e->isUndoAvailable() && !e->isRedoAvailable() && e->text() == text;
+}
+
+}  // namespace
 
 void TableForm::setControlText(QWidget* w, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -168,13 +234,13 @@ void TableForm::setControlText(QWidget* w, const QString& text) {
             e->setProperty("designMaxLength", design);
         }
         e->setMaxLength(std::max(design.toInt(), int(text.size())));
-        e->setText(text);
+        if (!sameUntouched(e, text)) e->setText(text);
         e->setCursorPosition(0);
     } else if (auto* m = qobject_cast<MemoEdit*>(w)) {
         m->setValue(text);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable()) {
-            c->setEditText(text);
+            if (!c->lineEdit() || !sameUntouched(c->lineEdit(), text)) c->setEditText(text);
         } else {
             // A list without typing only takes one of its items; other texts leave the choice.
             int i = c->findText(text);
@@ -196,17 +262,16 @@ QStringList TableForm::memoLines(const QString& name) const {
     return {};
 }
 
-void TableForm::clearMatching(std::initializer_list<const char*> parts) {
+void TableForm::clearMatching(std::initializer_list<const char*> parts, const QSet<QWidget*>* keep) {
     for (int i = 0; i < componentCount(); ++i) {
         const QString& name = names_[i];
         for (const char* part : parts) {
             if (!name.contains(QLatin1String(part))) continue;
             QWidget* w = findComponent(name);
-            if (auto* m = qobject_cast<MemoEdit*>(w))
-                m->clear();
-            else if (auto* c = qobject_cast<QComboBox*>(w)) {
-                if (c->isEditable()) c->setEditText(QString());
-            } else if (qobject_cast<QLineEdit*>(w))
+            if (keep && keep->contains(w)) continue;
+            // An editable combo box's text only: a list without typing keeps its choice.
+            auto* c = qobject_cast<QComboBox*>(w);
+            if (qobject_cast<MemoEdit*>(w) || qobject_cast<QLineEdit*>(w) || (c && c->isEditable()))
                 setControlText(w, QString());
         }
     }
@@ -218,6 +283,7 @@ const char* const kDataParts[3] = {"_DATA_EDIT", "_DATA_COMBOBOX", "_DATA_MEMO"}
 
 void TableForm::collectRows(const std::string& rowId, RecordList<structDataRow>* rows) {
     if (!rows) return;
+    vFunRunPutOffLoad();
     classFunction& f = lib();
     for (int i = 0; i < componentCount(); ++i) {
         const QString& name = names_[i];
@@ -250,8 +316,10 @@ bool numberedMemoLine(const std::string& compName, std::string* memo, unsigned l
 
 }  // namespace
 
-void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRow>* rows) {
-    if (!rows) return;
+std::vector<TableForm::LoadedValue> TableForm::loadedValues(const std::string& rowId,
+                                                           const RecordList<structDataRow>* rows) const {
+    std::vector<LoadedValue> values;
+    if (!rows) return values;
     classFunction& f = lib();
     // Imported memos come as one row per line; they fill their memo unless a
     // row of the memo's own name (the form's way of storing it) is there.
@@ -267,7 +335,7 @@ void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRo
             if (row->comp_name.find(part) == std::string::npos) continue;
             QString name = QString::fromStdWString(f.wstrFunAnsiToWide(row->comp_name));
             if (QWidget* w = findComponent(name)) {
-                vFunSetLoadedValue(w, name, row->value);
+                values.push_back({w, name, row->value});
                 whole.insert(w);
                 continue;
             }
@@ -287,8 +355,22 @@ void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRo
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string value;
         for (std::size_t i = 0; i < memo.lines.size(); ++i) value += (i ? "\r\n" : "") + memo.lines[i].second;
-        vFunSetLoadedValue(w, memo.name, value);
+        values.push_back({w, memo.name, value});
     }
+    return values;
+}
+
+void TableForm::loadRows(const std::string& rowId, const RecordList<structDataRow>* rows) {
+    for (const LoadedValue& v : loadedValues(rowId, rows)) vFunSetLoadedValue(v.control, v.name, v.value);
+}
+
+void TableForm::clearAndLoadRows(std::initializer_list<const char*> parts, const std::string& rowId,
+                                 const RecordList<structDataRow>* rows) {
+    const std::vector<LoadedValue> values = loadedValues(rowId, rows);
+    QSet<QWidget*> filled;
+    for (const LoadedValue& v : values) filled.insert(v.control);
+    clearMatching(parts, &filled);
+    for (const LoadedValue& v : values) vFunSetLoadedValue(v.control, v.name, v.value);
 }
 
 void TableForm::vFunSetLoadedValue(QWidget* w, const QString&, const std::string& value) {
@@ -360,20 +442,18 @@ QScrollArea* TableForm::buildPage(const FormDef& def, int page, const QString& s
     auto* image = new QLabel(sheet);
     if (!imageName.isEmpty()) registerComponent(image, imageName);
     image->setGeometry(0, 0, pw, ph);
-    QImage picture;
-    if (def.pictureBase)
-        picture = loadJpeg(pictureDir() + "/" + pictureFile(def, page));
-    if (picture.isNull()) {
-        // No picture: a white sheet, the labels build the blank.
-        picture = QImage(pw, ph, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-    } else if (picture.size() != QSize(pw, ph)) {
-        picture = picture.scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QColor paperColour = Qt::white;
+    if (def.pictureBase) {
+        const PagePicture& picture = pagePicture(pictureDir() + "/" + pictureFile(def, page), QSize(pw, ph));
+        if (!picture.pixmap.isNull()) {
+            image->setPixmap(picture.pixmap);
+            paperColour = picture.paper;
+        }
     }
-    image->setPixmap(QPixmap::fromImage(picture));
-    // Where fields reach past the picture, the sheet goes on in the paper's colour.
+    // Where fields reach past the picture, and where there is no picture at
+    // all, the sheet is the paper's colour; the labels build the blank there.
     QPalette paper = sheet->palette();
-    paper.setColor(QPalette::Window, picture.pixelColor(pw - 1, ph / 2));
+    paper.setColor(QPalette::Window, paperColour);
     sheet->setPalette(paper);
     sheet->setAutoFillBackground(true);
     for (std::size_t i = 0; i < def.controlCount; ++i)

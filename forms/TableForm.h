@@ -7,11 +7,14 @@
 #include <QDialog>
 #include <QHash>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "document/DocumentTypes.h"
 #include "forms/FormFonts.h"
@@ -48,7 +51,10 @@ public:
 
     // --- registry, in declared order ---
     int componentCount() const { return static_cast<int>(components_.size()); }
-    QWidget* component(int index) const { return components_.value(index); }
+    QWidget* component(int index) const {
+        vFunRunPutOffLoad();
+        return components_.value(index);
+    }
     QString componentName(int index) const { return names_.value(index); }
     // Case-insensitive lookup; null when the form has no such component.
     QWidget* findComponent(const QString& name) const;
@@ -62,6 +68,15 @@ public:
     void setText(const QString& name, const QString& text);
     // The lines a memo shows (empty for other controls and unknown names).
     QStringList memoLines(const QString& name) const;
+    // Every data control's text ("_DATA_" in its name) by its lower-case name.
+    QHash<QString, QString> dataTexts() const;
+
+    // --- a load put off until the form is looked at ---
+    // The form keeps `load` and runs it before anything reads or changes one of
+    // its controls through the form (lookups, texts, collecting, showing), so it
+    // always holds what it would hold had the load run at once. A later put-off
+    // load replaces it; a clear drops it.
+    void vFunPutOffLoad(std::function<void()> load);
 
 protected:
     // Escape does nothing: it does not close the form.
@@ -74,15 +89,24 @@ protected:
     virtual void wheelOverControl(QWidget* control, int wheelDelta);
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+    // Runs a put-off load now, if there is one.
+    void vFunRunPutOffLoad() const;
+    void vFunDropPutOffLoad() { putOffLoad_ = nullptr; }
+
     // Empties the controls whose names contain one of the texts: edits and combo
-    // boxes get an empty text, memos lose all lines. Each text is tested on its own.
-    void clearMatching(std::initializer_list<const char*> parts);
+    // boxes get an empty text, memos lose all lines. Each text is tested on its
+    // own. Controls in `keep` are left as they are.
+    void clearMatching(std::initializer_list<const char*> parts, const QSet<QWidget*>* keep = nullptr);
     // One row per data control, in component order: the name is tested for
     // "_DATA_EDIT", "_DATA_COMBOBOX" and "_DATA_MEMO" independently.
     void collectRows(const std::string& rowId, RecordList<structDataRow>* rows);
     // Sets the controls named by the rows of this id (byte for byte); rows of
     // other ids, without a data part or naming no control are skipped; later rows win.
     void loadRows(const std::string& rowId, const RecordList<structDataRow>* rows);
+    // clearMatching(parts) and then loadRows, without emptying first the
+    // controls that the rows fill: each control's text is set once.
+    void clearAndLoadRows(std::initializer_list<const char*> parts, const std::string& rowId,
+                          const RecordList<structDataRow>* rows);
     // How loadRows puts a value into a control; the learner form overrides it.
     virtual void vFunSetLoadedValue(QWidget* w, const QString& name, const std::string& value);
 
@@ -98,6 +122,19 @@ protected:
     QVector<QWidget*> components_;
     QStringList names_;
     QHash<QString, QWidget*> index_;
+
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // One value the rows give a control, in the order the rows give them.
+    struct LoadedValue {
+        QWidget* control;
+        QString name;
+        std::string value;
+    };
+    std::vector<LoadedValue> loadedValues(const std::string& rowId, const RecordList<structDataRow>* rows) const;
+
+    mutable std::function<void()> putOffLoad_;
 };
 
 }  // namespace forms

@@ -105,9 +105,15 @@ void TFWelBase::vFunCopyLearnerData() {
     }
 }
 
+namespace {
+const auto kClearedParts = {"_STR1_DATA_EDIT", "_STR2_DATA_EDIT", "_STR1_DATA_COMBOBOX", "_STR2_DATA_COMBOBOX",
+                            "_STR1_DATA_MEMO", "_STR2_DATA_MEMO"};
+}
+
 void TFWelBase::vFunClearForm() {
-    clearMatching({"_STR1_DATA_EDIT", "_STR2_DATA_EDIT", "_STR1_DATA_COMBOBOX", "_STR2_DATA_COMBOBOX",
-                   "_STR1_DATA_MEMO", "_STR2_DATA_MEMO"});
+    // Emptied, the form holds nothing of a load that has not run yet.
+    vFunDropPutOffLoad();
+    clearMatching(kClearedParts);
 }
 
 bool TFWelBase::bFunFormToList(RecordList<structDataRow>* rows) {
@@ -116,10 +122,27 @@ bool TFWelBase::bFunFormToList(RecordList<structDataRow>* rows) {
 }
 
 void TFWelBase::vFunListToForm(RecordList<structDataRow>* rows) {
-    vFunClearForm();
-    loadRows(rowId_, rows);
+    vFunDropPutOffLoad();
+    listToForm(rows);
+}
+
+void TFWelBase::listToForm(const RecordList<structDataRow>* rows) {
+    // Cleared and filled in one pass: a control the rows fill is not emptied first.
+    clearAndLoadRows(kClearedParts, rowId_, rows);
     vFunCopyLearnerData();
     vFunFixUps();
+}
+
+void TFWelBase::vFunListToFormLater(std::shared_ptr<const RecordList<structDataRow>> rows,
+                                    QHash<QString, QString> learner) {
+    vFunPutOffLoad([this, rows = std::move(rows), learner = std::move(learner)] {
+        struct Source {
+            const QHash<QString, QString>*& slot;
+            ~Source() { slot = nullptr; }
+        } source{learnerTexts_};
+        learnerTexts_ = &learner;
+        listToForm(rows.get());
+    });
 }
 
 void TFWelBase::FormShow() {
@@ -157,6 +180,7 @@ void TFWelBase::OKButtonClick() {
 void TFWelBase::CancelButtonClick() { reject(); }
 
 void TFWelBase::WczytajSzablonDanychSzkolyButtonClick() {
+    if (!FDaneSzkoly && makeSchoolForm) makeSchoolForm();
     TFDaneSzkoly* t = FDaneSzkoly;
     if (!t) return;
     t->vFunClearForm();
@@ -172,7 +196,8 @@ void TFWelBase::WczytajSzablonDanychSzkolyButtonClick() {
     for (const TemplateCopy& c : templateCopies()) set(c.to, t->text(QString::fromLatin1(c.from)));
 }
 
-QString TFWelBase::learnerText(const char* name) {
+QString TFWelBase::learnerText(const char* name) const {
+    if (learnerTexts_) return learnerTexts_->value(QString::fromLatin1(name).toLower());
     return FDaneUcznia ? FDaneUcznia->text(QString::fromLatin1(name)) : QString();
 }
 

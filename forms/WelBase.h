@@ -5,6 +5,7 @@
 // copy list.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     // Clear, rows of this form's id by control name (later rows win), the
     // learner copies, the fix-ups.
     void vFunListToForm(RecordList<structDataRow>* rows);
+    // The same load, put off until the form is looked at (see vFunPutOffLoad).
+    // `learner` holds the learner form's texts (dataTexts()) as they stood when
+    // the rows were handed over: the learner copies take those, whenever the
+    // load runs.
+    void vFunListToFormLater(std::shared_ptr<const RecordList<structDataRow>> rows,
+                             QHash<QString, QString> learner);
 
     // Event handlers, callable directly.
     void FormShow();                      // height := screen height - 50; width fits the pages
@@ -84,8 +91,9 @@ protected:
     // Step 4 of loading.
     virtual void vFunFixUps() {}
 
-    // Text of a control of the learner form (FDaneUcznia); empty without it.
-    static QString learnerText(const char* name);
+    // Text of a control of the learner form (FDaneUcznia), or of its texts
+    // kept with a put-off load while that load runs; empty without either.
+    QString learnerText(const char* name) const;
     // a + sep + b made in the program's code page and widened back (the
     // separator is there also when a part is empty).
     static QString joinAnsi(const QString& a, const char* sep, const QString& b);
@@ -99,8 +107,11 @@ protected:
     void wheelOverControl(QWidget*, int wheelDelta) override { FormMouseWheel(wheelDelta); }
 
 private:
+    void listToForm(const RecordList<structDataRow>* rows);
+
     const FormDef& def_;
     std::string rowId_;
+    const QHash<QString, QString>* learnerTexts_ = nullptr;
 };
 
 }  // namespace forms

@@ -3,6 +3,12 @@
 // transaction on the user's copy (merge, swap of the work tables and their
 // clean-up), so an interrupted or failing run leaves the user's tables as they
 // were and the next start begins again from a clean state.
+#include <sqlite3.h>
+
+#include <array>
+#include <map>
+#include <memory>
+
 #include "layout/CalibSchema.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -19,18 +25,47 @@ void dropWorkTables(CppSQLite3DB& db) {
         if (calibschema::isWorkTable(name)) db.ExecuteStatement("drop table " + sqltext::ident(name));
 }
 
-std::string insertStatement(const std::string& table, const structCalibData& rec) {
-    std::string columns, values;
-    for (const auto& col : kColumns) {
-        if (!columns.empty()) {
-            columns += ", ";
-            values += ", ";
+// One prepared insert into a work table, run once per entry: the values go in
+// as the texts a literal would carry, so they are stored alike.
+class WorkTableInsert {
+public:
+    WorkTableInsert(CppSQLite3DB& db, const std::string& table) : db_(db.Handle()) {
+        std::string columns, values;
+        for (const auto& col : kColumns) {
+            if (!columns.empty()) {
+                columns += ", ";
+                values += ", ";
+            }
+            columns += sqltext::ident(col.name);
+            values += "?";
         }
-        columns += sqltext::ident(col.name);
-        values += sqltext::literal(col.text ? rec.*col.text : std::to_string(rec.*col.number));
+        const std::string sql = "insert into " + sqltext::ident(table) + "(" + columns + ") values(" + values + ")";
+        const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK) throw CppSQLite3Exception(rc, sqlite3_errmsg(db_));
     }
-    return "insert into " + sqltext::ident(table) + "(" + columns + ") values(" + values + ")";
-}
+    WorkTableInsert(const WorkTableInsert&) = delete;
+    WorkTableInsert& operator=(const WorkTableInsert&) = delete;
+    ~WorkTableInsert() { sqlite3_finalize(stmt_); }
+
+    void run(const structCalibData& rec) {
+        sqlite3_reset(stmt_);
+        int i = 1;
+        for (const auto& col : kColumns) {
+            const std::string text = col.text ? rec.*col.text : std::to_string(rec.*col.number);
+            sqlite3_bind_text(stmt_, i++, text.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE) {
+            // The statement's own error, as a statement run on its own reports it.
+            sqlite3_reset(stmt_);
+            throw CppSQLite3Exception(rc, sqlite3_errmsg(db_));
+        }
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
 
 const char* const kCheckTag = "bFunCalibCheckChanges()";
 const char* const kCopyTag = "bFunSqlCopyRecords()";
@@ -62,19 +97,39 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
                      kCopyTag);
         return false;
     }
-    auto readRow = [this](CppSQLite3Query* q, structCalibData& rec) {
-        for (const auto& col : kColumns) {
-            if (col.text) rec.*col.text = strFunSqlGetStringField(q, col.name);
-            else rec.*col.number = iFunSqlGetIntField(q, col.name);
+    // Each column read as strFunSqlGetStringField and iFunSqlGetIntField read
+    // it, with the columns looked up once per query instead of once per value.
+    using Columns = std::array<int, calibschema::kColumnCount>;
+    auto columnsOf = [](CppSQLite3Query* q) {
+        Columns at;
+        for (int i = 0; i < calibschema::kColumnCount; ++i) {
+            try {
+                at[i] = q->ColumnIndex(kColumns[i].name);
+            } catch (CppSQLite3Exception&) {
+                at[i] = -1;  // no such column
+            }
+        }
+        return at;
+    };
+    auto readRow = [](CppSQLite3Query* q, const Columns& at, structCalibData& rec) {
+        for (int i = 0; i < calibschema::kColumnCount; ++i) {
+            const auto& col = kColumns[i];
+            if (col.text) rec.*col.text = at[i] < 0 ? std::string("SQL_NO_VAL") : std::string(q->StringAt(at[i], ""));
+            else rec.*col.number = at[i] < 0 ? -1 : q->IntAt(at[i], 0);
         }
     };
     const std::string work = calibschema::workTableName(table);
     int taken = 0;
     bool created = false;
+    // The user's entries by name, each the first row of its name, as a lookup
+    // of the name finds it; read once per table, when its first entry comes.
+    std::map<std::string, structCalibData> ownEntries;
+    std::unique_ptr<WorkTableInsert> insert;
     CppSQLite3Query program = programDb->RunQuery("select * from " + sqltext::ident(table));
+    const Columns programColumns = program.AtEnd() ? Columns{} : columnsOf(&program);
     while (!program.AtEnd()) {
         structCalibData shipped;
-        readRow(&program, shipped);
+        readRow(&program, programColumns, shipped);
         if (!created) {
             // A table the user's copy lacks comes with its first entry.
             try {
@@ -86,26 +141,31 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
                 return false;
             }
             created = true;
-        }
-        structCalibData own;
-        bool found = false;
-        try {
-            CppSQLite3Query user = userDb->RunQuery("select * from " + sqltext::ident(table) +
-                                                    " where `name`=" + sqltext::literal(shipped.name));
-            if (!user.AtEnd()) {
-                readRow(&user, own);
-                found = true;
+            try {
+                // Only rows a comparison of the name with a text can match: text names.
+                CppSQLite3Query user = userDb->RunQuery("select * from " + sqltext::ident(table) +
+                                                        " where `name`=`name`");
+                const Columns userColumns = user.AtEnd() ? Columns{} : columnsOf(&user);
+                for (; !user.AtEnd(); user.Step()) {
+                    if (user.ColumnType(user.ColumnIndex("name")) != SQLITE_TEXT) continue;
+                    structCalibData own;
+                    readRow(&user, userColumns, own);
+                    ownEntries.emplace(own.name, own);
+                }
+            } catch (CppSQLite3Exception& e) {
+                vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania "
+                                             "z tablicy docelowej.\n") +
+                                 e.Message(),
+                             kCopyTag);
+                return false;
             }
-        } catch (CppSQLite3Exception& e) {
-            vFunSetError(textcodec::ansi("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania "
-                                         "z tablicy docelowej.\n") +
-                             e.Message(),
-                         kCopyTag);
-            return false;
+            insert = std::make_unique<WorkTableInsert>(*userDb, work);
         }
-        bool takeShipped = !found || shipped.version > own.version;
+        auto own = ownEntries.find(shipped.name);
+        const bool found = own != ownEntries.end();
+        bool takeShipped = !found || shipped.version > own->second.version;
         if (takeShipped) ++taken;
-        userDb->ExecuteStatement(insertStatement(work, takeShipped ? shipped : own));
+        insert->run(takeShipped ? shipped : own->second);
         program.Step();
     }
     if (taken > 0) {

@@ -228,7 +228,9 @@ void TFKalibracja::showEvent(QShowEvent* event) {
 
 void TFKalibracja::FormShow() {
     vFunCalibFillFontList();
-    if (FWel1) FWel1->vFunFillSampleData();
+    // Form 1, made first where it is made on first use.
+    if (auto* wel1 = qobject_cast<TFWel1*>(app::dataForms().cert[0].form())) wel1->vFunFillSampleData();
+    else if (FWel1) FWel1->vFunFillSampleData();
     std::vector<std::string> types;
     FGlowna->objFunction.bFunCalibLoadCertList(&types);  // a failure has logged itself; the type change reports
     QStringList names;
@@ -288,7 +290,7 @@ void TFKalibracja::vFunCalibRefreshPreview(const std::string& typeName) {
         // Runs the box's click handling when it was ticked: the setting is stored
         // and the tree's selection is loaded and drawn, then replaced below.
         FGlowna->cbPrintWithoutDots->setChecked(false);
-        vFunDrawCertificate(FGlowna, app::dataForms().cert[i].dialog, false, i, iCertPageCount[i]);
+        vFunDrawCertificate(FGlowna, app::dataForms().cert[i].form(), false, i, iCertPageCount[i]);
     }
 }
 

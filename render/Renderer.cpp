@@ -179,18 +179,20 @@ void closeCanvas(QPainter*& canvas) {
     canvas = nullptr;
 }
 
-// The preview background, read once per file version: every tree click draws over it.
-QImage previewBackground(const std::string& path) {
+// The preview background, read once per file version: every tree click draws
+// over it. Kept as a screen picture, so showing it copies nothing.
+QPixmap previewBackground(const std::string& path) {
     static std::string cachedPath;
     static QDateTime cachedTime;
     static qint64 cachedSize = -1;
-    static QImage cached;
+    static QPixmap cached;
     QFileInfo info(QString::fromStdString(path));
-    if (!info.isFile()) return QImage();
+    if (!info.isFile()) return QPixmap();
     if (path != cachedPath || info.lastModified() != cachedTime || info.size() != cachedSize || cached.isNull()) {
-        cached = QImage(info.filePath());
-        if (!cached.isNull() && cached.format() != QImage::Format_RGB32)
-            cached = cached.convertToFormat(QImage::Format_RGB32);
+        QImage image(info.filePath());
+        if (!image.isNull() && image.format() != QImage::Format_RGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        cached = QPixmap::fromImage(std::move(image));
         cachedPath = path;
         cachedTime = info.lastModified();
         cachedSize = info.size();
@@ -214,16 +216,22 @@ QPixmap takeImage(QLabel* label) {
 
 // Loads the background into both preview images when the file is there.
 void loadBackground(TFGlowna* main) {
-    QImage bg = previewBackground(render::strPreviewBackgroundPath(main));
+    const QPixmap bg = previewBackground(render::strPreviewBackgroundPath(main));
     if (bg.isNull()) return;
     for (QLabel* label : {main->Image1, main->Image2}) {
         if (!label) continue;
         QPixmap pm = takeImage(label);
-        if (pm.size() != bg.size()) pm = QPixmap(bg.size());
+        if (pm.cacheKey() == bg.cacheKey() || pm.size() != bg.size()) {
+            // The bare background is shown as it is, shared; the page drawn over
+            // it later makes the image's own copy.
+            setImage(label, bg);
+            continue;
+        }
         {
+            // The image's own picture: the background copied into it in place.
             QPainter p(&pm);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, bg);
+            p.drawPixmap(0, 0, bg);
         }
         setImage(label, pm);
     }

@@ -34,6 +34,10 @@ TEST_F(CalibUpgradeTest, MergesEntryByEntryByVersion) {
     entry(userCalib(), "Wel1", "lower", 4, 41);
     sql(userCalib(), "insert into Wel1(name, x1, version) values('null font', 7, 6)");
     entry(program, "Wel1", "null font", 1, 1);
+    // Two user entries of one name: the first one is the user's.
+    entry(userCalib(), "Wel1", "twice", 9, 91);
+    entry(userCalib(), "Wel1", "twice", 1, 11);
+    entry(program, "Wel1", "twice", 5, 50);
     // Wel2: nothing newer, so the user's table stays whole.
     entry(program, "Wel2", "same", 1, 10);
     entry(userCalib(), "Wel2", "same", 1, 11);
@@ -45,7 +49,7 @@ TEST_F(CalibUpgradeTest, MergesEntryByEntryByVersion) {
     ASSERT_TRUE(upgrade()) << lastError();
     EXPECT_EQ(entries("Wel1"), std::vector<std::string>({"lower|500|Arial|5", "equal|31|O'Brien|3",
                                                          "higher|81|Font 'Q'|8", "shipped only|100|Arial|0",
-                                                         "null font|7||6"}));
+                                                         "null font|7||6", "twice|91|Arial|9"}));
     EXPECT_EQ(entries("Wel2"), std::vector<std::string>({"same|11|Arial|1", "kept|12|Arial|0"}));
     EXPECT_EQ(entries("Wel3"), std::vector<std::string>({"new|30|Arial|1"}));
     EXPECT_EQ(tables(userCalib()).size(), 8u);  // Wel4 not created

@@ -11,6 +11,9 @@
 #include "forms/DaneUczniaUnit.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel2Unit.h"
+#include "forms/Wel3Unit.h"
+#include "forms/Wel4Unit.h"
+#include "forms/Wel5Unit.h"
 #include "forms/WelBase.h"
 
 using namespace mwtest;
@@ -25,6 +28,14 @@ protected:
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        programForms();
+        ASSERT_TRUE(start());
+        dialogs.clear();
+    }
+
+    // The program's own forms in the main window's table, certificate forms
+    // made on first use as the program makes them.
+    void programForms() {
         app::dataForms() = app::FormSet{};
         ASSERT_EQ(app::createSchoolAndLearnerForms(), 2);
         ASSERT_EQ(app::createCertificateForms(), 9);
@@ -42,8 +53,8 @@ protected:
         };
         for (int i = 0; i < 9; ++i) {
             app::DataForm& slot = set.cert[i];
-            auto* form = static_cast<forms::TFWelBase*>(slot.dialog);
-            slot.showModal = [this, form] {
+            slot.showModal = [this, make = slot.make] {
+                auto* form = static_cast<forms::TFWelBase*>(make());
                 form->setResult(0);
                 if (!typing.empty()) {
                     typing.front()();
@@ -53,8 +64,28 @@ protected:
                 return form->result();
             };
         }
+    }
+
+    // The program started anew with the document open.
+    void newStart(const std::string& doc) {
+        makeWindow();
+        programForms();
         ASSERT_TRUE(start());
+        ASSERT_TRUE(bFunWczytajPlikSwiadectw(main.get(), doc));
+        main->SetStatusText(QString::fromStdString(doc));
+        main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
         dialogs.clear();
+    }
+
+    // A learner's rows in their stored order, "id/name=value".
+    static std::vector<std::string> storedRows(const std::string& file, const std::string& table) {
+        std::vector<std::string> out;
+        CppSQLite3DB db;
+        db.OpenFile(file);
+        CppSQLite3Query q = db.RunQuery("select id, comp_name, value from " + sqltext::ident(table) + " order by rowid");
+        for (; !q.AtEnd(); q.Step())
+            out.push_back(std::string(q.StringAt(0, "")) + "/" + q.StringAt(1, "") + "=" + q.StringAt(2, ""));
+        return out;
     }
 
     void TearDown() override {
@@ -119,7 +150,7 @@ TEST_F(ProgramFormsTest, OneLearnerIsTheTenFormsRowsInTheirOrder) {
     addLearner("Nowak", "Anna", "70010112345", 1);
     select(learnerNode("Nowak Anna"));
     std::vector<forms::TFWelBase*> cert;
-    for (const auto& slot : app::dataForms().cert) cert.push_back(static_cast<forms::TFWelBase*>(slot.dialog));
+    for (const auto& slot : app::dataForms().cert) cert.push_back(static_cast<forms::TFWelBase*>(slot.form()));
     // Every edit the user can type into gets a value of its own.
     std::map<std::pair<int, QString>, QString> typed;
     for (int n = 0; n < 9; ++n)
@@ -167,6 +198,73 @@ TEST_F(ProgramFormsTest, OneLearnerIsTheTenFormsRowsInTheirOrder) {
     for (auto& [key, value] : typed)
         EXPECT_EQ(cert[key.first]->text(key.second), value) << "form " << key.first + 1 << " " << key.second.toStdString();
     EXPECT_EQ(main->listCertData.size(), 318u);
+}
+
+// A clicked learner fills only the forms the click looks at; the others are
+// filled with that learner when a save collects them. So what a save writes
+// is what it wrote when every form was filled at every click: the learner
+// clicked before leaves nothing behind, and the certificates keep the
+// learner data they were loaded with.
+TEST_F(ProgramFormsTest, FormsFilledWhenLookedAtSaveEveryLearnerAsBefore) {
+    addLearner("Nowak", "Anna", "70010112345", 0);
+    addLearner("Lis", "Jan", "72010112345", 1);
+    const std::string anna = "PESEL70010112345", jan = "PESEL72010112345";
+    // Every field of every certificate of both learners holds a text of its own;
+    // each learner is then loaded and saved once more, so that loading and
+    // saving it gives back its rows unchanged.
+    for (const char* display : {"Nowak Anna", "Lis Jan"}) {
+        select(learnerNode(display));
+        for (int n = 0; n < 9; ++n) {
+            auto* f = static_cast<forms::TFWelBase*>(app::dataForms().cert[n].form());
+            for (int i = 0; i < f->componentCount(); ++i) {
+                const QString name = f->componentName(i);
+                if (!name.contains("_DATA_") || name.contains("_DATA_LABEL") || !f->component(i)->isEnabled()) continue;
+                f->setText(name, QString("%1 %2-%3").arg(QString::fromLatin1(display).left(1)).arg(n + 1).arg(i));
+            }
+        }
+        ASSERT_TRUE(bFunSaveStudentData(main.get()));
+    }
+    for (const char* display : {"Nowak Anna", "Lis Jan"}) {
+        select(learnerNode(display));
+        ASSERT_TRUE(bFunSaveStudentData(main.get()));
+    }
+    const std::string doc = home.path("grupa.sqwel");
+    dialogs.queueFile(doc);
+    ASSERT_TRUE(main->bFunSave());
+    const std::vector<std::string> annaRows = storedRows(doc, anna), janRows = storedRows(doc, jan);
+    ASSERT_EQ(annaRows.size(), 318u);
+    ASSERT_EQ(janRows.size(), 318u);
+
+    newStart(doc);
+    EXPECT_EQ(FWel3, nullptr) << "no certificate form is made at start-up";
+    selectCert("Nowak Anna", 3);  // form 3 made and filled with Anna
+    ASSERT_NE(FWel3, nullptr);
+    EXPECT_EQ(FWel3->text(Q("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT")), Q("Anna Nowak"));
+    select(learnerNode("Lis Jan"));  // Jan handed to every form, none filled yet
+    EXPECT_EQ(FWel4, nullptr);
+    // Jan's certificate 5: one field typed, OK; the save collects all ten forms.
+    selectCert("Lis Jan", 5);
+    typing.push_back([] { FWel5->setText(Q("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT"), Q("120")); });
+    main->EdytujSwiadectwoToolButtonClick();
+    // Jan renamed in the learner form: the certificates keep the name they
+    // were loaded with until the learner is loaded again.
+    select(learnerNode("Lis Jan"));
+    typing.push_back([] { FDaneUcznia->Imie_DATA_EDIT->setText(Q("Janusz")); });
+    main->EdytujDaneUczniaToolButtonClick();
+    ASSERT_TRUE(main->bFunSave());
+    EXPECT_TRUE(texts().empty());
+
+    newStart(doc);
+    EXPECT_EQ(storedRows(doc, anna), annaRows);
+    std::vector<std::string> expected = janRows;
+    for (std::string& row : expected) {
+        if (row.rfind("WELMINENIE 5/ZMIENNA_WymiarGodzin_STR1_DATA_EDIT=", 0) == 0)
+            row = "WELMINENIE 5/ZMIENNA_WymiarGodzin_STR1_DATA_EDIT=120";
+        if (row == "DANE UCZNIA/Imie_DATA_EDIT=Jan") row = "DANE UCZNIA/Imie_DATA_EDIT=Janusz";
+    }
+    EXPECT_EQ(storedRows(doc, jan), expected);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "WELMINENIE 4/ZMIENNA_ImieNazwisko_STR1_DATA_EDIT=Jan Lis"),
+              expected.end());
 }
 
 // A store whose learner writes fail, as on a full disk.
@@ -228,7 +326,7 @@ TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThe
     ASSERT_EQ(stored.count("WELMINENIE 2/" + memo + "03"), 1u);
 
     selectCert("Nowak Anna", 2);
-    auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].dialog);
+    auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].form());
     EXPECT_EQ(w2->text(QString::fromStdString(memo)), Q("BHP\r\nPrawo pracy\r\nPrawo pracy"));
     EXPECT_EQ(w2->text(QString::fromStdString(other)), Q("Ergonomia"));
 

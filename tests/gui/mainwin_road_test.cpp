@@ -13,6 +13,8 @@
 #include <QToolButton>
 
 #include "MainWinFixture.h"
+#include "forms/Wel1Unit.h"
+#include "forms/Wel9Unit.h"
 #include "maintenance/OProgramieUnit.h"
 
 using namespace mwtest;
@@ -297,8 +299,20 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     for (QWidget* w : std::initializer_list<QWidget*>{FOProgramie, FSQLImport, FWait}) EXPECT_NE(w, nullptr);
     app::FormSet& set = app::dataForms();
     EXPECT_TRUE(set.learner.present());
-    EXPECT_NE(set.school, nullptr);
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(set.cert[i].present()) << i;
+    // The template form and the certificate forms are made on first use, once.
+    ASSERT_TRUE(bool(set.school));
+    QDialog* school = set.school();
+    EXPECT_NE(school, nullptr);
+    EXPECT_EQ(set.school(), school);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(set.cert[i].present()) << i;
+        QDialog* made = set.cert[i].form();
+        EXPECT_NE(made, nullptr) << i;
+        EXPECT_EQ(set.cert[i].form(), made) << i;
+        EXPECT_EQ(set.cert[i].dialog, made) << i;
+    }
+    EXPECT_EQ(set.cert[0].dialog, FWel1);
+    EXPECT_EQ(set.cert[8].dialog, FWel9);
     EXPECT_EQ(&forms::lib(), &FGlowna->objFunction);
     EXPECT_TRUE(bool(forms::saveStudentData));
     EXPECT_NE(platform::waitProgress(), nullptr);
@@ -307,6 +321,7 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     platform::setImportProgress(nullptr);
     forms::setLib(nullptr);
     forms::saveStudentData = nullptr;
+    forms::makeSchoolForm = nullptr;
     app::dataForms() = app::FormSet{};
     delete FGlowna;  // with its passive windows
     FOProgramie = nullptr;
