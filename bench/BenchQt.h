@@ -2,9 +2,12 @@
 // their own that holds the data folder, and dialogs that answer nothing.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -35,6 +38,19 @@ inline std::string& scratchRoot(const char* name) {
 inline platform::ScriptedDialogs& quietDialogs() {
     static platform::ScriptedDialogs d;
     return d;
+}
+
+// A benchmark program's main: offscreen unless told otherwise, the scratch
+// folder made before anything reads XDG_DATA_HOME, and removed at the end.
+inline int runBenchmarks(int argc, char** argv, std::string& (*root)()) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    root();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root(), ec);
+    return 0;
 }
 
 }  // namespace benchqt

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/DataForms.h"
+#include "app/GlownaUnit.h"
+#include "bench/BenchQt.h"
 
 namespace benchforms {
 
@@ -31,6 +33,21 @@ inline const std::vector<std::pair<std::string, std::string>>& learnerRows() {
         return out;
     }();
     return rows;
+}
+
+// The main window after start-up with the ten forms, and one learner's rows
+// as the forms collect them (the caller's scratch folder made first).
+inline TFGlowna* startedMainWindow(RecordList<structDataRow>* rows) {
+    benchqt::qapp();
+    benchqt::quietDialogs();
+    auto* m = new TFGlowna;
+    m->strProgramDir = WEL_STAGE_DIR;
+    vFunInitMainWindow(m);
+    setUpForms();
+    app::FormSet& set = app::dataForms();
+    set.learner.collect(rows);
+    for (auto& c : set.cert) c.collect(rows);
+    return m;
 }
 
 }  // namespace benchforms

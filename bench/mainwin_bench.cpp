@@ -228,13 +228,4 @@ BENCHMARK(BM_OpenDocumentUntilTreeFilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareSqliteReadsLearnerRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLearnerIntoTenForms)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchRoot();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchRoot(), ec);
-    return 0;
-}
+int main(int argc, char** argv) { return benchqt::runBenchmarks(argc, argv, benchRoot); }

@@ -20,6 +20,7 @@
 #include "app/GlownaUnit.h"
 #include "forms/TableForm.h"
 #include "bench/BenchQt.h"
+#include "bench/FormRows.h"
 #include "platform/core/Dialogs.h"
 #include "render/Renderer.h"
 #include "storage/CppSQLite3.h"
@@ -34,18 +35,9 @@ std::string& benchRoot() { return benchqt::scratchRoot("wel_render_bench"); }
 // document whose every field holds a text; certificate 1 of the learner selected.
 TFGlowna& window() {
     static TFGlowna* w = [] {
-        qapp();
         benchRoot();
-        quietDialogs();
-        auto* m = new TFGlowna;
-        m->strProgramDir = WEL_STAGE_DIR;
-        vFunInitMainWindow(m);
-        app::createSchoolAndLearnerForms();
-        app::createCertificateForms();
         RecordList<structDataRow> rows;
-        app::FormSet& set = app::dataForms();
-        set.learner.collect(&rows);
-        for (auto& c : set.cert) c.collect(&rows);
+        TFGlowna* m = benchforms::startedMainWindow(&rows);
         std::string doc = benchRoot() + "/grupa.sqwel";
         {
             CppSQLite3DB db;
@@ -144,13 +136,4 @@ BENCHMARK(BM_Baseline_BareQPainterSameTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeSelectionToDrawnPreview_Certificate1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCertificate1Preview)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchRoot();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchRoot(), ec);
-    return 0;
-}
+int main(int argc, char** argv) { return benchqt::runBenchmarks(argc, argv, benchRoot); }

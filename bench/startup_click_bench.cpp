@@ -36,6 +36,7 @@
 #include "app/DataForms.h"
 #include "app/GlownaUnit.h"
 #include "bench/BenchQt.h"
+#include "bench/FormRows.h"
 #include "storage/CppSQLite3.h"
 #include "storage/TextCodec.h"
 
@@ -166,18 +167,9 @@ std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
 // document open; every learner holds a text in every field.
 TFGlowna& window() {
     static TFGlowna* w = [] {
-        qapp();
         benchRoot();
-        quietDialogs();
-        auto* m = new TFGlowna;
-        m->strProgramDir = WEL_STAGE_DIR;
-        vFunInitMainWindow(m);
-        app::createSchoolAndLearnerForms();
-        app::createCertificateForms();
         RecordList<structDataRow> rows;
-        app::FormSet& set = app::dataForms();
-        set.learner.collect(&rows);
-        for (auto& c : set.cert) c.collect(&rows);
+        TFGlowna* m = benchforms::startedMainWindow(&rows);
         std::string doc = benchRoot() + "/grupa.sqwel";
         {
             CppSQLite3DB db;
@@ -317,13 +309,4 @@ void BM_TreeClick_Certificate1ToDrawnPreview(benchmark::State& state) {
 BENCHMARK(BM_StartUp_ProcessToFirstPaint)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeClick_Certificate1ToDrawnPreview)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchRoot();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchRoot(), ec);
-    return 0;
-}
+int main(int argc, char** argv) { return benchqt::runBenchmarks(argc, argv, benchRoot); }

@@ -374,13 +374,4 @@ BENCHMARK(BM_Open10000_vs_CopyAndReads)->Iterations(1)->UseManualTime()->Unit(be
 BENCHMARK(BM_ImportMenu100_vs_ImportAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportMenu1000_vs_ImportAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    root();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(root(), ec);
-    return 0;
-}
+int main(int argc, char** argv) { return benchqt::runBenchmarks(argc, argv, root); }
