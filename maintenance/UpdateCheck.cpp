@@ -425,7 +425,7 @@ public:
         if (platform::dialogs().message(versions + W("Czy chcesz pobrać nową wersje programu ?"), W("Nowa wersja"),
                                         platform::Icon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
             return;
-        if (FAktualizacja) {
+        if (formOnUse(FAktualizacja)) {
             FAktualizacja->AWersjaLabel->setText(QString::fromStdString(strFunVersionText(program)));
             FAktualizacja->NWersjaLabel->setText(QString::fromStdString(strFunVersionText(r.version)));
         }
@@ -491,7 +491,7 @@ void TFGlowna::AktualizacjaTimerTimer() {
     // the offer waits for them.
     if (QApplication::activeModalWidget() || platform::storeBusy()) return;
     AktualizacjaTimer->stop();
-    if (!FAktualizacja) return;
+    if (!formOnUse(FAktualizacja)) return;
     FAktualizacja->exec();
     if (bCloseWithoutAsking) close();
 }

@@ -15,7 +15,10 @@
 #include "MainWinFixture.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel9Unit.h"
+#include "maintenance/AktualizacjaUnit.h"
 #include "maintenance/OProgramieUnit.h"
+#include "render/Drukowanie.h"
+#include "render/Kalibracja.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -297,6 +300,13 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     app::createForms();
     ASSERT_NE(FGlowna, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{FOProgramie, FSQLImport, FWait}) EXPECT_NE(w, nullptr);
+    // The update, print and calibration windows are made on first use, once.
+    EXPECT_EQ(FAktualizacja, nullptr);
+    EXPECT_EQ(FDrukuj, nullptr);
+    EXPECT_EQ(FKalibracja, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{formOnUse(FAktualizacja), formOnUse(FDrukuj), formOnUse(FKalibracja)})
+        EXPECT_EQ(w->parentWidget(), FGlowna);
+    EXPECT_EQ(formOnUse(FKalibracja), FKalibracja);
     app::FormSet& set = app::dataForms();
     EXPECT_TRUE(set.learner.present());
     // The template form and the certificate forms are made on first use, once.
@@ -324,6 +334,7 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     forms::makeSchoolForm = nullptr;
     app::dataForms() = app::FormSet{};
     delete FGlowna;  // with its passive windows
+    FKalibracja = nullptr;
     FOProgramie = nullptr;
     FSQLImport = nullptr;
     FWait = nullptr;
