@@ -73,12 +73,13 @@ struct Curl {
     decltype(&::curl_easy_perform) easy_perform = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    bool loaded = false;
 };
 
-// Loaded and initialised once, on whichever thread comes first; null when missing.
+// Loaded and initialised once, by whichever thread comes first; null when missing.
 const Curl* curl() {
-    static const Curl* const api = []() -> const Curl* {
-        static Curl c;
+    static const Curl api = [] {
+        Curl c;
         platform::LibraryLoader lib("libcurl.so.4");
         lib.bind(c.global_init, "curl_global_init");
         lib.bind(c.easy_init, "curl_easy_init");
@@ -86,11 +87,11 @@ const Curl* curl() {
         lib.bind(c.easy_perform, "curl_easy_perform");
         lib.bind(c.easy_getinfo, "curl_easy_getinfo");
         lib.bind(c.easy_cleanup, "curl_easy_cleanup");
-        if (!lib.ok()) return nullptr;
-        c.global_init(CURL_GLOBAL_DEFAULT);
-        return &c;
+        c.loaded = lib.ok();
+        if (c.loaded) c.global_init(CURL_GLOBAL_DEFAULT);
+        return c;
     }();
-    return api;
+    return api.loaded ? &api : nullptr;
 }
 
 int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
