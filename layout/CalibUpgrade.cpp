@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "layout/CalibSchema.h"
 #include "storage/FileSys.h"
@@ -131,6 +132,10 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
     // of the name finds it; read once per table, when its first entry comes.
     std::map<std::string, structCalibData> ownEntries;
     std::unique_ptr<WorkTableInsert> insert;
+    // The merged entries go into the work table only when one of them comes
+    // from the program: otherwise the table is never swapped in, and writing
+    // it would be work thrown away.
+    std::vector<structCalibData> merged;
     CppSQLite3Query program = programDb->RunQuery("select * from " + sqltext::ident(table));
     const Columns programColumns = program.AtEnd() ? Columns{} : columnsOf(&program);
     while (!program.AtEnd()) {
@@ -171,10 +176,11 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
         const bool found = own != ownEntries.end();
         bool takeShipped = !found || shipped.version > own->second.version;
         if (takeShipped) ++taken;
-        insert->run(takeShipped ? shipped : own->second);
+        merged.push_back(takeShipped ? std::move(shipped) : own->second);
         program.Step();
     }
     if (taken > 0) {
+        for (const structCalibData& rec : merged) insert->run(rec);
         auto rec = std::make_unique<structCalibDBUpdate>();
         rec->strTmpTableName = work;
         rec->strTableName = table;
