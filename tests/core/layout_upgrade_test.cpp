@@ -78,11 +78,14 @@ TEST_F(CalibUpgradeTest, TheUserFileIsWrittenOnlyWhenTheRunChangesSomething) {
         {"only older and equal versions",
          [](const std::string&, const std::string& p) { entry(p, "Wel2", "b", 0, 20); },
          false, {"a|100|Arial|1", "own|50|Arial|0"}},
-        {"a newer shipped entry", [](const std::string&, const std::string& p) { sql(p, "update Wel1 set version=2, x1=200"); },
+        {"a newer shipped entry",
+         [](const std::string&, const std::string& p) { sql(p, "update Wel1 set version=2, x1=200"); },
          true, {"a|200|Arial|2"}},
-        {"an entry only the program has", [](const std::string&, const std::string& p) { entry(p, "Wel1", "new", 0, 300); },
+        {"an entry only the program has",
+         [](const std::string&, const std::string& p) { entry(p, "Wel1", "new", 0, 300); },
          true, {"a|100|Arial|1", "new|300|Arial|0"}},
-        {"a work table left behind", [](const std::string& u, const std::string&) { sql(u, "create table Wel3_TMP(a)"); },
+        {"a work table left behind",
+         [](const std::string& u, const std::string&) { sql(u, "create table Wel3_TMP(a)"); },
          true, {"a|100|Arial|1", "own|50|Arial|0"}},
     };
     for (const Case& c : cases) {
@@ -93,7 +96,6 @@ TEST_F(CalibUpgradeTest, TheUserFileIsWrittenOnlyWhenTheRunChangesSomething) {
         entry(userCalib(), "Wel1", "own", 0, 50);
         entry(userCalib(), "Wel2", "b", 1, 21);
         c.prepare(userCalib(), program);
-        if (HasFailure()) return;
         testenv::backdate(userCalib());
         const std::string bytes = testenv::readFile(userCalib());
         const testenv::FileStamp stamp = testenv::stampOf(userCalib());
