@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "layout/CalibSchema.h"
 #include "storage/FileSys.h"
@@ -18,11 +19,17 @@ using calibschema::kColumns;
 
 namespace {
 
-// Drops the work tables ("Wel1_TMP" ... "Wel9_TMP") of the open file. Other
-// names read from the file are never put into a statement.
-void dropWorkTables(CppSQLite3DB& db) {
-    for (const std::string& name : calibschema::tableNames(db))
-        if (calibschema::isWorkTable(name)) db.ExecuteStatement("drop table " + sqltext::ident(name));
+// Drops the work tables ("Wel1_TMP" ... "Wel9_TMP") of the open file and
+// tells how many there were. Other names read from the file are never put
+// into a statement.
+int dropWorkTables(CppSQLite3DB& db) {
+    int dropped = 0;
+    for (const std::string& name : calibschema::tableNames(db)) {
+        if (!calibschema::isWorkTable(name)) continue;
+        db.ExecuteStatement("drop table " + sqltext::ident(name));
+        ++dropped;
+    }
+    return dropped;
 }
 
 // One prepared insert into a work table, run once per entry: the values go in
@@ -125,6 +132,10 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
     // of the name finds it; read once per table, when its first entry comes.
     std::map<std::string, structCalibData> ownEntries;
     std::unique_ptr<WorkTableInsert> insert;
+    // The merged entries go into the work table only when one of them comes
+    // from the program: otherwise the table is never swapped in, and writing
+    // it would be work thrown away.
+    std::vector<structCalibData> merged;
     CppSQLite3Query program = programDb->RunQuery("select * from " + sqltext::ident(table));
     const Columns programColumns = program.AtEnd() ? Columns{} : columnsOf(&program);
     while (!program.AtEnd()) {
@@ -165,10 +176,11 @@ bool classFunction::bFunSqlCopyRecords(CppSQLite3DB* programDb, CppSQLite3DB* us
         const bool found = own != ownEntries.end();
         bool takeShipped = !found || shipped.version > own->second.version;
         if (takeShipped) ++taken;
-        insert->run(takeShipped ? shipped : own->second);
+        merged.push_back(takeShipped ? std::move(shipped) : own->second);
         program.Step();
     }
     if (taken > 0) {
+        for (const structCalibData& rec : merged) insert->run(rec);
         auto rec = std::make_unique<structCalibDBUpdate>();
         rec->strTmpTableName = work;
         rec->strTableName = table;
@@ -255,17 +267,20 @@ bool classFunction::bFunCalibCheckChanges(std::string programPath, std::string u
         program.ExecuteStatement("begin transaction;");
         user.ExecuteStatement("begin transaction;");
         // Work tables of an older, interrupted run are never reused.
-        dropWorkTables(user);
+        const bool stale = dropWorkTables(user) > 0;
         for (const std::string& table : calibschema::tableNames(program)) {
             if (!calibschema::isCalibTable(table)) continue;
             user.ExecuteStatement(calibschema::createStatement(calibschema::workTableName(table)));
             // Returning with the transactions open rolls both back on close.
             if (!bFunSqlCopyRecords(&program, &user, table, &updates)) return false;
         }
+        // Nothing taken and nothing stale removed: the run has changed nothing,
+        // so the user's file is left unwritten (no journal synced, same bytes).
+        const bool changed = stale || !updates.empty();
         if (!updates.empty() && !bFunChangeCalibDBName(&updates, &user)) return false;
         dropWorkTables(user);
         program.ExecuteStatement("commit transaction;");
-        user.ExecuteStatement("commit transaction;");
+        user.ExecuteStatement(changed ? "commit transaction;" : "rollback transaction;");
         user.CloseFile();
         program.CloseFile();
     } catch (CppSQLite3Exception& e) {

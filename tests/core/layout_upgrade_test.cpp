@@ -8,9 +8,12 @@ using namespace layouttest;
 class CalibUpgradeTest : public LayoutTest {
 protected:
     std::string program;
-    void SetUp() override {
+    void SetUp() override { makeFiles(); }
+    // Both copies with their nine calibration tables, empty.
+    void makeFiles() {
         installEmptyCalibration();
         program = home.path("program.sqset");
+        ::unlink(program.c_str());
         for (int n = 1; n <= 9; ++n) createCalibTable(program, "Wel" + std::to_string(n));
     }
     bool upgrade() { return fn.bFunCalibCheckChanges(program, userCalib()); }
@@ -61,6 +64,49 @@ TEST_F(CalibUpgradeTest, MergesEntryByEntryByVersion) {
     ASSERT_TRUE(upgrade());
     EXPECT_EQ(rows(userCalib(), "select * from Wel1"), before);
     EXPECT_TRUE(workTables().empty());
+}
+
+TEST_F(CalibUpgradeTest, TheUserFileIsWrittenOnlyWhenTheRunChangesSomething) {
+    using Rows = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& user, const std::string& program)> prepare;
+        bool written;
+        Rows wel1;
+    } cases[] = {
+        {"nothing newer", [](const std::string&, const std::string&) {}, false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"only older and equal versions",
+         [](const std::string&, const std::string& p) { entry(p, "Wel2", "b", 0, 20); },
+         false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a newer shipped entry",
+         [](const std::string&, const std::string& p) { sql(p, "update Wel1 set version=2, x1=200"); },
+         true, {"a|200|Arial|2"}},
+        {"an entry only the program has",
+         [](const std::string&, const std::string& p) { entry(p, "Wel1", "new", 0, 300); },
+         true, {"a|100|Arial|1", "new|300|Arial|0"}},
+        {"a work table left behind",
+         [](const std::string& u, const std::string&) { sql(u, "create table Wel3_TMP(a)"); },
+         true, {"a|100|Arial|1", "own|50|Arial|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFiles();
+        entry(program, "Wel1", "a", 1, 100);
+        entry(userCalib(), "Wel1", "a", 1, 100);
+        entry(userCalib(), "Wel1", "own", 0, 50);
+        entry(userCalib(), "Wel2", "b", 1, 21);
+        c.prepare(userCalib(), program);
+        testenv::backdate(userCalib());
+        const std::string bytes = testenv::readFile(userCalib());
+        const testenv::FileStamp stamp = testenv::stampOf(userCalib());
+
+        ASSERT_TRUE(upgrade()) << lastError();
+        EXPECT_EQ(testenv::readFile(userCalib()) != bytes || !(testenv::stampOf(userCalib()) == stamp), c.written);
+        EXPECT_EQ(entries("Wel1"), c.wel1);
+        EXPECT_EQ(entries("Wel2"), Rows({"b|21|Arial|1"}));
+        EXPECT_TRUE(workTables().empty());
+        EXPECT_FALSE(testenv::exists(userCalib() + "-journal"));
+    }
 }
 
 TEST_F(CalibUpgradeTest, MissingVersionColumnsReadAsMinusOne) {

@@ -57,6 +57,36 @@ TEST_F(MainWindowTest, StartUpInstallsDataFolderShowsCaptionAndNoticeOnce) {
     EXPECT_EQ(v, 1);
 }
 
+TEST_F(MainWindowTest, AnUnchangedStartRewritesNeitherTheCalibrationNorTheInstalledPicture) {
+    ASSERT_TRUE(start());
+    const std::string calibration = dataDir() + "/ustawienia/wel_kalibracja.sqset";
+    const std::string picture = dataDir() + "/grafika/wel1_prw.bmp";
+    const std::string shipped = readFile(stagedFile("grafika/wel1_prw.bmp"));
+    ASSERT_EQ(readFile(picture), shipped);
+    std::vector<std::pair<std::string, std::string>> before;
+    std::vector<FileStamp> stamps;
+    for (const std::string& f : {calibration, picture}) {
+        backdate(f);
+        before.emplace_back(f, readFile(f));
+        stamps.push_back(stampOf(f));
+    }
+    dialogs.clear();
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(texts().empty());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(readFile(before[i].first), before[i].second) << before[i].first;
+        EXPECT_TRUE(stampOf(before[i].first) == stamps[i]) << before[i].first;
+    }
+
+    // The picture is still the program's: a changed one is put back at the next start.
+    writeFile(picture, "zmieniony obraz");
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(readFile(picture), shipped);
+    EXPECT_EQ(modeOf(picture), 0600);
+}
+
 TEST(QtTexts, StandardButtonsReadPolish) {
     qapp();
     ASSERT_TRUE(app::installQtTranslations());
