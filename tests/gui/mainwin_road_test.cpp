@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "MainWinFixture.h"
+#include "forms/DaneUczniaUnit.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel9Unit.h"
 #include "maintenance/AktualizacjaUnit.h"
@@ -339,7 +340,13 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     EXPECT_EQ(formOnUse(FKalibracja), FKalibracja);
     app::FormSet& set = app::dataForms();
     EXPECT_TRUE(set.learner.present());
-    // The template form and the certificate forms are made on first use, once.
+    // The template form and the data forms are made on first use, once.
+    EXPECT_EQ(FDaneUcznia, nullptr);
+    QDialog* learner = set.learner.form();
+    EXPECT_NE(learner, nullptr);
+    EXPECT_EQ(set.learner.form(), learner);
+    EXPECT_EQ(set.learner.dialog, learner);
+    EXPECT_EQ(learner, FDaneUcznia);
     ASSERT_TRUE(bool(set.school));
     QDialog* school = set.school();
     EXPECT_NE(school, nullptr);
