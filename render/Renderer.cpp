@@ -20,6 +20,7 @@
 #include "app/GlownaUnit.h"
 #include "forms/TableForm.h"
 #include "platform/core/Dialogs.h"
+#include "render/BlankImage.h"
 #include "render/CalibMark.h"
 #include "render/Drukowanie.h"
 #include "render/PagePaint.h"
@@ -195,7 +196,7 @@ QPixmap previewBackground(const std::string& path, bool forDrawing) {
     if (!info.isFile()) return QPixmap();
     if (path != cached.path || info.lastModified() != cached.time || info.size() != cached.size ||
         cached.shown.isNull()) {
-        cached.shown = QPixmap::fromImage(QImage(info.filePath()), Qt::NoFormatConversion);
+        cached.shown = QPixmap::fromImage(render::loadBlank(info.filePath()), Qt::NoFormatConversion);
         cached.drawable = QPixmap();
         cached.path = path;
         cached.time = info.lastModified();
