@@ -87,6 +87,15 @@ TEST_F(CalibUpgradeTest, TheUserFileIsWrittenOnlyWhenTheRunChangesSomething) {
         {"a work table left behind",
          [](const std::string& u, const std::string&) { sql(u, "create table Wel3_TMP(a)"); },
          true, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a shipped table the user lacks",
+         [](const std::string& u, const std::string&) { sql(u, "drop table Wel1"); },
+         true, {"a|100|Arial|1"}},
+        {"an empty shipped table the user lacks",
+         [](const std::string& u, const std::string&) { sql(u, "drop table Wel4"); },
+         false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a user entry whose name is not text",
+         [](const std::string& u, const std::string&) { sql(u, "update Wel1 set name=cast(name as blob) where name='a'"); },
+         true, {"a|100|Arial|1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,22 +159,29 @@ TEST_F(CalibUpgradeTest, AFailingSwapLeavesEveryUserTableWholeAndTheNextStartSuc
 }
 
 TEST_F(CalibUpgradeTest, AFailingMergeOfTheLastTableChangesNothing) {
-    entry(program, "Wel1", "a", 2, 200);
-    entry(userCalib(), "Wel1", "a", 1, 100);
-    entry(program, "Wel9", "x", 1, 900);
-    entry(program, "Wel9", "y", 1, 901);
-    sql(userCalib(), "drop table Wel9; create table Wel9(a)");  // the look-up cannot select by name
-    auto before = rows(userCalib(), "select type, name, sql from sqlite_master");
+    // With or without an entry to take before it, the table that cannot be
+    // read fails the run with the merge's own message.
+    for (const int shippedVersion : {2, 1}) {
+        SCOPED_TRACE(shippedVersion);
+        makeFiles();
+        const size_t logged = logUtf8().size();
+        entry(program, "Wel1", "a", shippedVersion, 200);
+        entry(userCalib(), "Wel1", "a", 1, 100);
+        entry(program, "Wel9", "x", 1, 900);
+        entry(program, "Wel9", "y", 1, 901);
+        sql(userCalib(), "drop table Wel9; create table Wel9(a)");  // the look-up cannot select by name
+        auto before = rows(userCalib(), "select type, name, sql from sqlite_master");
 
-    EXPECT_FALSE(upgrade());
-    EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania z tablicy "
-                                "docelowej.\nSQLITE_ERROR[1]: no such column: name", 0),
-              0u)
-        << lastError();
-    EXPECT_EQ(logUtf8().size(), 1u);
-    EXPECT_EQ(logUtf8()[0].rfind("bFunSqlCopyRecords()|", 0), 0u);
-    EXPECT_EQ(rows(userCalib(), "select type, name, sql from sqlite_master"), before);
-    EXPECT_EQ(entries("Wel1"), std::vector<std::string>({"a|100|Arial|1"}));
+        EXPECT_FALSE(upgrade());
+        EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania z "
+                                    "tablicy docelowej.\nSQLITE_ERROR[1]: no such column: name", 0),
+                  0u)
+            << lastError();
+        EXPECT_EQ(logUtf8().size(), logged + 1);
+        EXPECT_EQ(logUtf8().back().rfind("bFunSqlCopyRecords()|", 0), 0u);
+        EXPECT_EQ(rows(userCalib(), "select type, name, sql from sqlite_master"), before);
+        EXPECT_EQ(entries("Wel1"), std::vector<std::string>({"a|100|Arial|1"}));
+    }
 }
 
 TEST_F(CalibUpgradeTest, StaleWorkTablesOfAnInterruptedRunAreNeverReusedAndGoAway) {
@@ -221,12 +237,20 @@ TEST_F(CalibUpgradeTest, MissingOrUnreadableFilesFailWithoutChangingAnything) {
     EXPECT_FALSE(testenv::exists(missing));
     EXPECT_EQ(logUtf8().back(), "bFunCalibCheckChanges()|" + prefix + missing);
 
+    // Either file unreadable: the run fails, whatever there is to merge.
+    const std::string garbage(2048, 'x');
     auto before = testenv::readFile(userCalib());
-    testenv::writeFile(program, std::string(2048, 'x'));
+    testenv::writeFile(program, garbage);
     EXPECT_FALSE(upgrade());
     EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia zmian kalibracji\n", 0), 0u);
     EXPECT_EQ(logUtf8().back().rfind("bFunCalibCheckChanges()|", 0), 0u);
     EXPECT_EQ(testenv::readFile(userCalib()), before);
+
+    makeFiles();
+    testenv::writeFile(userCalib(), garbage);
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia zmian kalibracji\n", 0), 0u) << lastError();
+    EXPECT_EQ(testenv::readFile(userCalib()), garbage);
 }
 
 TEST_F(CalibUpgradeTest, ProgramCopyWithoutTablesChangesNothing) {
