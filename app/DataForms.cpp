@@ -87,14 +87,23 @@ int createSchoolAndLearnerForms() {
         forms::makeSchoolForm();
         return FDaneSzkoly->exec();
     };
-    FDaneUcznia = new TFDaneUcznia;
-    TFDaneUcznia* f = FDaneUcznia;
-    set.learner.dialog = f;
-    set.learner.clear = [f] { f->vFunClearForm(); };
-    set.learner.collect = [f](RecordList<structDataRow>* rows) { f->vFunFormToList(rows); };
-    set.learner.load = [f](RecordList<structDataRow>* rows) { f->vFunListToForm(rows); };
-    set.learner.showModal = [f] { return f->exec(); };
-    set.setLearnerMode = [f](bool edit, const std::string& table) {
+    // The learner form too is made on first use: the first learner loaded,
+    // added or cleared makes it, before any certificate form reads from it.
+    FDaneUcznia = nullptr;
+    auto learner = [] {
+        if (!FDaneUcznia) {
+            FDaneUcznia = new TFDaneUcznia;
+            dataForms().learner.dialog = FDaneUcznia;
+        }
+        return FDaneUcznia;
+    };
+    set.learner.make = [learner]() -> QDialog* { return learner(); };
+    set.learner.clear = [learner] { learner()->vFunClearForm(); };
+    set.learner.collect = [learner](RecordList<structDataRow>* rows) { learner()->vFunFormToList(rows); };
+    set.learner.load = [learner](RecordList<structDataRow>* rows) { learner()->vFunListToForm(rows); };
+    set.learner.showModal = [learner] { return learner()->exec(); };
+    set.setLearnerMode = [learner](bool edit, const std::string& table) {
+        TFDaneUcznia* f = learner();
         f->bEditMode = edit;
         if (edit) f->strEditedTable = table;
     };

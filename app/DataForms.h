@@ -1,9 +1,9 @@
 // The ten data-entry forms as the main window drives them: the learner form
 // and the nine certificate forms hold exactly one learner in memory. The main
 // window sees each form through this small table of operations, filled once
-// at start-up (createDataForms) from the forms' own methods. The certificate
-// forms and the school-data template form are made on first use, and a
-// certificate form is filled with a loaded learner only when it is looked at.
+// at start-up (createDataForms) from the forms' own methods. The forms are
+// made on first use, and a certificate form is filled with a loaded learner
+// only when it is looked at.
 #pragma once
 
 #include <array>
@@ -63,8 +63,7 @@ FormSet& dataForms();
 
 // Create FDaneSzkoly and FDaneUcznia, then FWel1..FWel9 (start-up puts the
 // passive windows between the two calls) and fill dataForms(). Each returns
-// the number of forms it provides; FDaneSzkoly and FWel1..FWel9 are made on
-// first use.
+// the number of forms it provides; every one of them is made on first use.
 int createSchoolAndLearnerForms();
 int createCertificateForms();
 

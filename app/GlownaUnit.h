@@ -184,6 +184,14 @@ private:
 
 extern TFGlowna* FGlowna;
 
+// A window made on its first use, a child of the main window like those made
+// at start-up; null while there is no main window.
+template <class Form>
+Form* formOnUse(Form*& global) {
+    if (!global && FGlowna) global = new Form(FGlowna);
+    return global;
+}
+
 // --- routines of the main window's unit ------------------------------------------------------
 // False when start-up failed and the window is closing.
 bool vFunInitMainWindow(TFGlowna* main);

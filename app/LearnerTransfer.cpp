@@ -154,8 +154,9 @@ void TFGlowna::DrukujToolButtonClick() {
     }
     int cert = iSelectedCert();
     // A drawing that failed has shown its message: blank pictures are never printed.
-    if (FDrukuj && vFunDrawCertificate(this, app::dataForms().cert[cert].form(), true, cert, iCertPageCount[cert]))
-        FDrukuj->exec();
+    TFDrukuj* print = formOnUse(FDrukuj);
+    if (print && vFunDrawCertificate(this, app::dataForms().cert[cert].form(), true, cert, iCertPageCount[cert]))
+        print->exec();
     bPrintMode = false;
 }
 

@@ -28,8 +28,6 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
-#include "render/Drukowanie.h"
-#include "render/Kalibracja.h"
 #include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -206,11 +204,10 @@ bool InstanceLock::acquire(const std::string& dataDir) {
 
 void createForms() {
     new TFGlowna;  // FGlowna: the first form, the main window
-    FAktualizacja = new TFAktualizacja(FGlowna);
+    // The update, print and calibration windows cost the start most of all
+    // and are made on first use (formOnUse).
     FBackupFiles = new TFBackupFiles(FGlowna);
     createSchoolAndLearnerForms();
-    FDrukuj = new TFDrukuj(FGlowna);
-    FKalibracja = new TFKalibracja(FGlowna);
     FLogi = new TFLogi(FGlowna);
     FOProgramie = new TFOProgramie(FGlowna);
     FSQLImport = new TFSQLImport(FGlowna);

@@ -251,7 +251,6 @@ void TFAktualizacja::FormShow() {
     strDownloadPath = path;
     // A former download goes first; unlink removes a link itself, never its target.
     ::unlink(path.c_str());
-    update::vFunInitNetwork();
     worker.start([this, download, url, path, limit](update::Channel& ch) {
         vFunDownloadUpdateThread(ch, this, download, url, path, limit);
     });

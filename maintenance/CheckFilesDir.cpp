@@ -1,5 +1,9 @@
 // Start-up installation of the data folder from the shipped catalogue
 // "ustawienia/pliki_kat.sqset" of the program folder.
+#include <sys/stat.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "storage/FileSys.h"
@@ -32,6 +36,17 @@ bool confinedName(std::string name, std::string& out) {
 
 std::string joined(const std::string& dir, const std::string& name) { return name.empty() ? dir : dir + "/" + name; }
 
+// The target already is what copying the source over it would leave: a file
+// of its own, with the rights a copy gets and the source's bytes. Rewriting
+// it would change nothing but cost a flush of the whole file at every start.
+bool alreadyCopied(const std::string& source, const std::string& target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600 ||
+        st.st_uid != ::geteuid() || st.st_nlink != 1)
+        return false;
+    return filesys::sameContents(source, target);
+}
+
 }  // namespace
 
 bool classFunction::bFunCheckFilesDir() { return bFunCheckFilesDirIn(strFunGetProgramDirPath()); }
@@ -45,8 +60,10 @@ bool classFunction::bFunCheckFilesDirIn(const std::string& programDir) {
     std::string catalogue = programDir + "/" + kCatalogue;
     std::string tmpDir = dataDir + "/tmp";
     if (!bFunCreateDirWithAccess(tmpDir)) return false;
+    // The working copy is scratch, replaced before every read and read by no
+    // one else, so nothing of it has to survive a crash: it is not flushed.
     std::string copy = tmpDir + "/pliki_kat.sqset";
-    if (!bFunCopyFile(catalogue, copy, false)) return false;
+    if (!bFunCopyFile(catalogue, copy, false, false)) return false;
     if (!filesys::fileExists(copy)) {
         vFunSetError(catalogueError() + textcodec::ansi("Plik nie istnieje: ") + textcodec::pathText(copy), kTag);
         return false;
@@ -62,15 +79,29 @@ bool classFunction::bFunCheckFilesDirIn(const std::string& programDir) {
     CppSQLite3DB db;
     CppSQLite3Query q;
     std::string statement;
+    // The marks of the rows handled before a failure stay, as they did when
+    // each row was written on its own.
     auto closeAll = [&] {
         try {
             q.Release();
+            if (db.Handle() && !sqlite3_get_autocommit(db.Handle())) db.ExecuteStatement("commit transaction;");
+        } catch (...) {
+        }
+        try {
             db.CloseFile();
         } catch (...) {
         }
     };
     try {
         db.OpenFile(copy);
+        // For the same reason its marks need no journal on disk nor flushing.
+        // Only speed hangs on these: a file that refuses them fails at its
+        // first query as it would without them.
+        try {
+            db.ExecuteStatement("pragma synchronous=OFF;");
+            db.RunQuery("pragma journal_mode=MEMORY;");
+        } catch (CppSQLite3Exception&) {
+        }
         statement = "select * from `dir`";
         q = db.RunQuery(statement);
         while (!q.AtEnd()) {
@@ -88,6 +119,9 @@ bool classFunction::bFunCheckFilesDirIn(const std::string& programDir) {
         }
         q.Release();
 
+        // The marks go in as one write instead of one each.
+        statement = "begin transaction;";
+        db.ExecuteStatement(statement);
         statement = "select * from `files`";
         q = db.RunQuery(statement);
         while (!q.AtEnd()) {
@@ -101,17 +135,21 @@ bool classFunction::bFunCheckFilesDirIn(const std::string& programDir) {
             std::string target = joined(dataDir, name);
             std::string source = joined(programDir, name);
             bool copied = true;
-            if (flag != 0) copied = bFunCopyFile(source, target, false);
+            if (flag != 0) copied = alreadyCopied(source, target) || bFunCopyFile(source, target, false);
             else if (!filesys::fileExists(target)) copied = bFunCopyFile(source, target, true);
             if (!copied) {
                 closeAll();
                 return false;
             }
             statement = "update `files` set `update`='0' where `name`=" + sqltext::literal(raw);
-            db.ExecuteStatement(statement);
+            // Rows that already hold what the mark stores (as the column keeps it)
+            // are left out, so a row already marked costs no write.
+            db.ExecuteStatement(statement + " and `update` is not '0'");
             q.Step();
         }
         q.Release();
+        statement = "commit transaction;";
+        db.ExecuteStatement(statement);
         db.CloseFile();
     } catch (CppSQLite3Exception& e) {
         closeAll();

@@ -11,7 +11,6 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include "maintenance/WorkerThread.h"
 #include "platform/core/Busy.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/LibraryLoader.h"
 #include "storage/TextCodec.h"
 
 namespace update {
@@ -62,12 +62,37 @@ Version programVersion() { return Version{iVersionMajor, iVersionMinor, iVersion
 
 // --- network --------------------------------------------------------------------------------
 
-void vFunInitNetwork() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 namespace {
+
+// libcurl and its many dependencies are loaded on the first transfer, not at
+// start-up. The transfer then fails as one whose handle could not be made.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    bool loaded = false;
+};
+
+// Loaded and initialised once, by whichever thread comes first; null when missing.
+const Curl* curl() {
+    static const Curl api = [] {
+        Curl c;
+        platform::LibraryLoader lib("libcurl.so.4");
+        lib.bind(c.global_init, "curl_global_init");
+        lib.bind(c.easy_init, "curl_easy_init");
+        lib.bind(c.easy_setopt, "curl_easy_setopt");
+        lib.bind(c.easy_perform, "curl_easy_perform");
+        lib.bind(c.easy_getinfo, "curl_easy_getinfo");
+        lib.bind(c.easy_cleanup, "curl_easy_cleanup");
+        c.loaded = lib.ok();
+        if (c.loaded) c.global_init(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return api.loaded ? &api : nullptr;
+}
 
 int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
@@ -77,27 +102,30 @@ int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // https_proxy, no_proxy), the system's settings on this platform.
 class Transfer {
 public:
-    Transfer(const std::string& url, const std::atomic<bool>& stop, long totalTimeout) : h(curl_easy_init()) {
+    Transfer(const std::string& url, const std::atomic<bool>& stop, long totalTimeout)
+        : api(curl()), h(api ? api->easy_init() : nullptr) {
         if (!h) return;
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT, totalTimeout);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Each value has the exact type its option takes (long, string, pointer): the call is variadic.
+        const auto set = api->easy_setopt;
+        set(h, CURLOPT_URL, url.c_str());
+        set(h, CURLOPT_USERAGENT, kUserAgent);
+        set(h, CURLOPT_NOSIGNAL, 1L);
+        set(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+        set(h, CURLOPT_TIMEOUT, totalTimeout);
+        set(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(h, CURLOPT_LOW_SPEED_TIME, 60L);
+        set(h, CURLOPT_PROTOCOLS_STR, "http,https");
         // A redirect never lowers the scheme: from https only to https.
         bool https = url.size() >= 8 && ::strncasecmp(url.c_str(), "https://", 8) == 0;
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
+        set(h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+        set(h, CURLOPT_FOLLOWLOCATION, 1L);
+        set(h, CURLOPT_MAXREDIRS, 5L);
+        set(h, CURLOPT_NOPROGRESS, 0L);
+        set(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+        set(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
     }
     ~Transfer() {
-        if (h) curl_easy_cleanup(h);
+        if (h) api->easy_cleanup(h);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -105,21 +133,22 @@ public:
     template <typename Sink>
     CURLcode run(Sink* sink, size_t (*write)(char*, size_t, size_t, void*)) {
         if (!h) return CURLE_FAILED_INIT;
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
-        return curl_easy_perform(h);
+        api->easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
+        api->easy_setopt(h, CURLOPT_WRITEDATA, sink);
+        return api->easy_perform(h);
     }
     long status() const {
         long code = 0;
-        if (h) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        if (h) api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
     long long length() const {
         curl_off_t n = -1;
-        if (h) curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+        if (h) api->easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
         return n;
     }
 
+    const Curl* api;
     CURL* h;
 };
 
@@ -382,7 +411,6 @@ public:
         }
         running_ = true;
         interactive_ = mode == 0;
-        vFunInitNetwork();
         std::string url = base + kVersionPath;
         worker_.start([url, this](Channel& ch) { vFunCheckUpdateThread(ch, url, this); });
     }
@@ -425,7 +453,7 @@ public:
         if (platform::dialogs().message(versions + W("Czy chcesz pobrać nową wersje programu ?"), W("Nowa wersja"),
                                         platform::Icon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
             return;
-        if (FAktualizacja) {
+        if (formOnUse(FAktualizacja)) {
             FAktualizacja->AWersjaLabel->setText(QString::fromStdString(strFunVersionText(program)));
             FAktualizacja->NWersjaLabel->setText(QString::fromStdString(strFunVersionText(r.version)));
         }
@@ -491,7 +519,7 @@ void TFGlowna::AktualizacjaTimerTimer() {
     // the offer waits for them.
     if (QApplication::activeModalWidget() || platform::storeBusy()) return;
     AktualizacjaTimer->stop();
-    if (!FAktualizacja) return;
+    if (!formOnUse(FAktualizacja)) return;
     FAktualizacja->exec();
     if (bCloseWithoutAsking) close();
 }

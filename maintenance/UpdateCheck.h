@@ -34,8 +34,7 @@ bool bFunIsNewer(const Version& server, const Version& program);
 Version programVersion();
 
 // --- network (worker threads) ---------------------------------------------------------------
-// Called once on the GUI thread before the first transfer.
-void vFunInitNetwork();
+// libcurl is loaded by the first transfer; without it a transfer fails as one with no connection.
 
 enum class CheckOutcome {
     NoAnswer,  // no connection, or an answer that is not a version file

@@ -447,7 +447,7 @@ void TFKalibracja::PrzywrocUstawieniaButtonClick() {
 // --- the opening commands --------------------------------------------------------------------
 
 void vFunOpenCalibrationEditor(TFGlowna* main, bool showAllObjects) {
-    if (!FKalibracja) return;
+    if (!formOnUse(FKalibracja)) return;
     // What the editor changes for its preview is put back afterwards: the
     // option box and form 1's texts (sample texts must never reach a save).
     const bool withoutDots = main->cbPrintWithoutDots->isChecked();

@@ -16,9 +16,59 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/LibraryLoader.h"
+
 namespace render {
 
 namespace {
+
+const char* const kCupsLibrary = "libcups.so.2";
+
+// libcups and its dependencies are loaded when a job or a queue's state is
+// first asked for, not at start-up.
+struct Cups {
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsPrintFile2) printFile2 = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::httpAssembleURIf) httpAssembleURIf = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::ippNewRequest) ippNewRequest = nullptr;
+    decltype(&::ippAddString) ippAddString = nullptr;
+    decltype(&::ippAddStrings) ippAddStrings = nullptr;
+    decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
+    decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
+    decltype(&::ippGetInteger) ippGetInteger = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippDelete) ippDelete = nullptr;
+    std::string error;  // empty when loaded
+};
+
+const Cups& cups() {
+    static const Cups api = [] {
+        Cups c;
+        platform::LibraryLoader lib(kCupsLibrary);
+        lib.bind(c.addOption, "cupsAddOption");
+        lib.bind(c.freeOptions, "cupsFreeOptions");
+        lib.bind(c.printFile2, "cupsPrintFile2");
+        lib.bind(c.lastErrorString, "cupsLastErrorString");
+        lib.bind(c.doRequest, "cupsDoRequest");
+        lib.bind(c.httpAssembleURIf, "httpAssembleURIf");
+        lib.bind(c.ippPort, "ippPort");
+        lib.bind(c.ippNewRequest, "ippNewRequest");
+        lib.bind(c.ippAddString, "ippAddString");
+        lib.bind(c.ippAddStrings, "ippAddStrings");
+        lib.bind(c.ippFindAttribute, "ippFindAttribute");
+        lib.bind(c.ippGetBoolean, "ippGetBoolean");
+        lib.bind(c.ippGetInteger, "ippGetInteger");
+        lib.bind(c.ippGetString, "ippGetString");
+        lib.bind(c.ippDelete, "ippDelete");
+        c.error = lib.error();
+        return c;
+    }();
+    return api;
+}
 
 // The CUPS options the set-up dialog leaves on the printer (Qt keeps them as
 // an engine property of its own: name, value, name, value ...).
@@ -66,6 +116,14 @@ public:
     bool jobEnded(QPrinter& printer, QString* reason) override {
         const QString file = printer.outputFileName();
         printer.setOutputFileName(QString());
+        const Cups& cups = render::cups();
+        if (!cups.error.empty()) {
+            if (!file.isEmpty()) QFile::remove(file);
+            if (reason)
+                *reason = QStringLiteral("Brak biblioteki systemu drukowania CUPS (%1):\n%2")
+                              .arg(QLatin1String(kCupsLibrary), QString::fromLocal8Bit(cups.error.c_str()));
+            return false;
+        }
         std::vector<std::pair<QByteArray, QByteArray>> named = {
             {"media", "A4"}, {"orientation-requested", "3"}, {"number-up", "1"}, {"print-scaling", "none"}};
         named.push_back({"sides", jobDuplex == QPrinter::DuplexLongSide    ? "two-sided-long-edge"
@@ -81,36 +139,39 @@ public:
             if (!movesThePage(chosen[i])) named.push_back({chosen[i].toUtf8(), chosen[i + 1].toUtf8()});
         cups_option_t* options = nullptr;
         int count = 0;
-        for (const auto& o : named) count = cupsAddOption(o.first.constData(), o.second.constData(), count, &options);
+        for (const auto& o : named) count = cups.addOption(o.first.constData(), o.second.constData(), count, &options);
         const int job = file.isEmpty() ? 0
-                                       : cupsPrintFile2(CUPS_HTTP_DEFAULT, queueOf(printer.printerName()).constData(),
+                                       : cups.printFile2(CUPS_HTTP_DEFAULT, queueOf(printer.printerName()).constData(),
                                                         QFile::encodeName(file).constData(),
                                                         printer.docName().toUtf8().constData(), count, options);
-        cupsFreeOptions(count, options);
+        cups.freeOptions(count, options);
         if (!file.isEmpty()) QFile::remove(file);
         if (job > 0) return true;
-        if (reason) *reason = QString::fromUtf8(cupsLastErrorString());
+        if (reason) *reason = QString::fromUtf8(cups.lastErrorString());
         return false;
     }
     QueueState queueState(const QString& printer) override {
         QueueState state;
+        // Without the library the job itself reports it.
+        const Cups& cups = render::cups();
+        if (!cups.error.empty()) return state;
         char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                         queueOf(printer).constData());
-        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
+                              "/printers/%s", queueOf(printer).constData());
+        ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
         static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+        ipp_t* response = cups.doRequest(CUPS_HTTP_DEFAULT, request, "/");
         // A queue CUPS does not answer for is left to the job itself to report.
         if (!response) return state;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-            state.accepting = ippGetBoolean(a, 0) != 0;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
-            state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-            state.reason = QString::fromUtf8(ippGetString(a, 0, nullptr));
-        ippDelete(response);
+        if (ipp_attribute_t* a = cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            state.accepting = cups.ippGetBoolean(a, 0) != 0;
+        if (ipp_attribute_t* a = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            state.stopped = cups.ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = cups.ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            state.reason = QString::fromUtf8(cups.ippGetString(a, 0, nullptr));
+        cups.ippDelete(response);
         return state;
     }
     bool setupDialog(QPrinter& printer, QWidget* parent, QString* chosen, int* duplex) override {

@@ -20,6 +20,7 @@
 #include "app/GlownaUnit.h"
 #include "forms/TableForm.h"
 #include "platform/core/Dialogs.h"
+#include "render/BlankImage.h"
 #include "render/CalibMark.h"
 #include "render/Drukowanie.h"
 #include "render/PagePaint.h"
@@ -179,25 +180,34 @@ void closeCanvas(QPainter*& canvas) {
     canvas = nullptr;
 }
 
-// The preview background, read once per file version: every tree click draws
-// over it. Kept as a screen picture, so showing it copies nothing.
-QPixmap previewBackground(const std::string& path) {
-    static std::string cachedPath;
-    static QDateTime cachedTime;
-    static qint64 cachedSize = -1;
-    static QPixmap cached;
+// The preview background, read once per file version. The blank is shown as
+// it was read (8-bit for the shipped one), so start-up expands nothing; the
+// 32-bit copy that drawing over it needs is made on the first drawing.
+struct Blank {
+    std::string path;
+    QDateTime time;
+    qint64 size = -1;
+    QPixmap shown, drawable;
+};
+
+QPixmap previewBackground(const std::string& path, bool forDrawing) {
+    static Blank cached;
     QFileInfo info(QString::fromStdString(path));
     if (!info.isFile()) return QPixmap();
-    if (path != cachedPath || info.lastModified() != cachedTime || info.size() != cachedSize || cached.isNull()) {
-        QImage image(info.filePath());
-        if (!image.isNull() && image.format() != QImage::Format_RGB32)
-            image = image.convertToFormat(QImage::Format_RGB32);
-        cached = QPixmap::fromImage(std::move(image));
-        cachedPath = path;
-        cachedTime = info.lastModified();
-        cachedSize = info.size();
+    if (path != cached.path || info.lastModified() != cached.time || info.size() != cached.size ||
+        cached.shown.isNull()) {
+        cached.shown = QPixmap::fromImage(render::loadBlank(info.filePath()), Qt::NoFormatConversion);
+        cached.drawable = QPixmap();
+        cached.path = path;
+        cached.time = info.lastModified();
+        cached.size = info.size();
     }
-    return cached;
+    if (!forDrawing) return cached.shown;
+    if (cached.drawable.isNull())
+        cached.drawable = cached.shown.depth() == 32
+                              ? cached.shown
+                              : QPixmap::fromImage(cached.shown.toImage().convertToFormat(QImage::Format_RGB32));
+    return cached.drawable;
 }
 
 void setImage(QLabel* label, const QPixmap& pixmap) {
@@ -215,13 +225,14 @@ QPixmap takeImage(QLabel* label) {
 }
 
 // Loads the background into both preview images when the file is there.
-void loadBackground(TFGlowna* main) {
-    const QPixmap bg = previewBackground(render::strPreviewBackgroundPath(main));
+void loadBackground(TFGlowna* main, bool forDrawing) {
+    const QPixmap bg = previewBackground(render::strPreviewBackgroundPath(main), forDrawing);
     if (bg.isNull()) return;
     for (QLabel* label : {main->Image1, main->Image2}) {
         if (!label) continue;
         QPixmap pm = takeImage(label);
-        if (pm.cacheKey() == bg.cacheKey() || pm.size() != bg.size()) {
+        // An 8-bit picture would be expanded before the copy; the new one is shared instead.
+        if (pm.cacheKey() == bg.cacheKey() || pm.size() != bg.size() || pm.depth() != 32) {
             // The bare background is shown as it is, shared; the page drawn over
             // it later makes the image's own copy.
             setImage(label, bg);
@@ -451,7 +462,7 @@ std::string strPreviewBackgroundPath(TFGlowna* mainForm) {
 
 void vFunShowPlainSheet(TFGlowna* mainForm) {
     if (!mainForm) return;
-    loadBackground(mainForm);
+    loadBackground(mainForm, false);
 }
 
 }  // namespace render
@@ -527,7 +538,7 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
     }
 
     if (!bPrintMode) {
-        loadBackground(mainForm);
+        loadBackground(mainForm, true);
         f.vFunShowPageMetafiles();
     } else {
         f.vFunClosePageCanvases();

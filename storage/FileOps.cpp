@@ -46,8 +46,8 @@ bool classFunction::bFunSetFileAttrNormal(std::string path) {
     return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
 }
 
-bool classFunction::bFunCopyFile(std::string source, std::string target, bool failIfExists) {
-    if (!filesys::copyFileAtomic(source, target, failIfExists)) {
+bool classFunction::bFunCopyFile(std::string source, std::string target, bool failIfExists, bool flush) {
+    if (!filesys::copyFileAtomic(source, target, failIfExists, {}, flush)) {
         int code = errno;
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd podczas kopiowania pliku.\n\nZ: ") << textcodec::pathText(source)

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace filesys {
@@ -146,6 +147,21 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Reads up to size bytes, fewer only at the file's end; -1 on an error.
+ssize_t readFull(int fd, char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
 // Gives the temporary file the target's name unless that name exists.
 // link() never replaces a name; where the file system has no hard links,
 // renameat2(RENAME_NOREPLACE) does the same.
@@ -156,11 +172,11 @@ bool placeWithoutReplacing(const std::string& tmp, const std::string& target) {
     return false;
 }
 
-// Makes a temporary file beside target, fills it with fill(fd), flushes it and
-// puts it in place. errno tells the failure.
+// Makes a temporary file beside target, fills it with fill(fd), flushes it
+// (unless told not to) and puts it in place. errno tells the failure.
 template <typename Fill>
 bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill,
-                        const std::function<bool(const std::string&)>& check = {}) {
+                        const std::function<bool(const std::string&)>& check = {}, bool flush = true) {
     std::string dir = dirName(target);
     std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + baseName(target) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -169,7 +185,7 @@ bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill,
     if (fd < 0) return false;
     std::string tmp(name.data());
     int err = 0;
-    if (!fill(fd) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+    if (!fill(fd) || (flush && ::fsync(fd) != 0)) err = errno ? errno : EIO;
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && check && !check(tmp)) err = ECANCELED;
     if (!err) {
@@ -185,7 +201,7 @@ bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill,
         errno = err;
         return false;
     }
-    syncDir(dir);
+    if (flush) syncDir(dir);
     return true;
 }
 
@@ -197,6 +213,33 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
         return false;
     }
     return replaceThroughTemp(path, false, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+}
+
+bool sameContents(const std::string& a, const std::string& b) {
+    int fa = openRegularFile(a);
+    if (fa < 0) return false;
+    int fb = openRegularFile(b);
+    if (fb < 0) {
+        ::close(fa);
+        return false;
+    }
+    struct stat sa, sb;
+    bool same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && sa.st_size == sb.st_size;
+    if (same) {
+        std::vector<char> ba(1 << 16), bb(1 << 16);
+        for (;;) {
+            ssize_t na = readFull(fa, ba.data(), ba.size());
+            ssize_t nb = readFull(fb, bb.data(), bb.size());
+            if (na < 0 || na != nb || std::memcmp(ba.data(), bb.data(), size_t(na)) != 0) {
+                same = false;
+                break;
+            }
+            if (na == 0) break;
+        }
+    }
+    ::close(fa);
+    ::close(fb);
+    return same;
 }
 
 bool copyContents(int in, int out) {
@@ -225,7 +268,7 @@ bool copyContents(int in, int out) {
 }
 
 bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
-                    const std::function<bool(const std::string&)>& check) {
+                    const std::function<bool(const std::string&)>& check, bool flush) {
     if (source.empty() || target.empty()) {
         errno = ENOENT;
         return false;
@@ -238,7 +281,7 @@ bool copyFileAtomic(const std::string& source, const std::string& target, bool f
         errno = EEXIST;
         return false;
     }
-    bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) { return copyContents(in, fd); }, check);
+    bool ok = replaceThroughTemp(target, failIfExists, [&](int fd) { return copyContents(in, fd); }, check, flush);
     int err = errno;
     ::close(in);
     errno = err;

@@ -25,9 +25,14 @@ bool writeFileAtomic(const std::string& path, const std::string& data);
 // flushed and renamed into place (or linked, when an existing target must be
 // kept). False with errno set; the target is then as it was. A check, when
 // given, runs on the finished temporary copy before it is put in place; when
-// it says no, nothing is replaced and errno is ECANCELED.
+// it says no, nothing is replaced and errno is ECANCELED. Without flush the
+// copy is put in place unflushed: only for scratch copies that are made anew
+// before each use, which a crash may leave torn.
 bool copyFileAtomic(const std::string& source, const std::string& target, bool failIfExists,
-                    const std::function<bool(const std::string& tmp)>& check = {});
+                    const std::function<bool(const std::string& tmp)>& check = {}, bool flush = true);
+// True when a and b are regular files (links followed) of the same size and
+// the same bytes; false also when either cannot be read.
+bool sameContents(const std::string& a, const std::string& b);
 // Copies everything from in's offset to its end onto out at out's offset: a
 // kernel-side copy, plain reads and writes where the kernel offers none.
 // False with errno set.

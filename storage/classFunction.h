@@ -75,7 +75,8 @@ public:
     void vFunSetFilePermissions(const std::string& path);
     bool bFunDeleteTmpFile();
     bool bFunSetFileAttrNormal(std::string path);
-    bool bFunCopyFile(std::string source, std::string target, bool failIfExists);
+    // flush false: a scratch copy made anew before each use (see filesys::copyFileAtomic).
+    bool bFunCopyFile(std::string source, std::string target, bool failIfExists, bool flush = true);
 
     // --- settings store ------------------------------------------------------------------
     bool bFunSqlSettingWriteValue(std::string name, int value);

@@ -8,9 +8,12 @@ using namespace layouttest;
 class CalibUpgradeTest : public LayoutTest {
 protected:
     std::string program;
-    void SetUp() override {
+    void SetUp() override { makeFiles(); }
+    // Both copies with their nine calibration tables, empty.
+    void makeFiles() {
         installEmptyCalibration();
         program = home.path("program.sqset");
+        ::unlink(program.c_str());
         for (int n = 1; n <= 9; ++n) createCalibTable(program, "Wel" + std::to_string(n));
     }
     bool upgrade() { return fn.bFunCalibCheckChanges(program, userCalib()); }
@@ -63,6 +66,58 @@ TEST_F(CalibUpgradeTest, MergesEntryByEntryByVersion) {
     EXPECT_TRUE(workTables().empty());
 }
 
+TEST_F(CalibUpgradeTest, TheUserFileIsWrittenOnlyWhenTheRunChangesSomething) {
+    using Rows = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& user, const std::string& program)> prepare;
+        bool written;
+        Rows wel1;
+    } cases[] = {
+        {"nothing newer", [](const std::string&, const std::string&) {}, false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"only older and equal versions",
+         [](const std::string&, const std::string& p) { entry(p, "Wel2", "b", 0, 20); },
+         false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a newer shipped entry",
+         [](const std::string&, const std::string& p) { sql(p, "update Wel1 set version=2, x1=200"); },
+         true, {"a|200|Arial|2"}},
+        {"an entry only the program has",
+         [](const std::string&, const std::string& p) { entry(p, "Wel1", "new", 0, 300); },
+         true, {"a|100|Arial|1", "new|300|Arial|0"}},
+        {"a work table left behind",
+         [](const std::string& u, const std::string&) { sql(u, "create table Wel3_TMP(a)"); },
+         true, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a shipped table the user lacks",
+         [](const std::string& u, const std::string&) { sql(u, "drop table Wel1"); },
+         true, {"a|100|Arial|1"}},
+        {"an empty shipped table the user lacks",
+         [](const std::string& u, const std::string&) { sql(u, "drop table Wel4"); },
+         false, {"a|100|Arial|1", "own|50|Arial|0"}},
+        {"a user entry whose name is not text",
+         [](const std::string& u, const std::string&) { sql(u, "update Wel1 set name=cast(name as blob) where name='a'"); },
+         true, {"a|100|Arial|1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFiles();
+        entry(program, "Wel1", "a", 1, 100);
+        entry(userCalib(), "Wel1", "a", 1, 100);
+        entry(userCalib(), "Wel1", "own", 0, 50);
+        entry(userCalib(), "Wel2", "b", 1, 21);
+        c.prepare(userCalib(), program);
+        testenv::backdate(userCalib());
+        const std::string bytes = testenv::readFile(userCalib());
+        const testenv::FileStamp stamp = testenv::stampOf(userCalib());
+
+        ASSERT_TRUE(upgrade()) << lastError();
+        EXPECT_EQ(testenv::readFile(userCalib()) != bytes || !(testenv::stampOf(userCalib()) == stamp), c.written);
+        EXPECT_EQ(entries("Wel1"), c.wel1);
+        EXPECT_EQ(entries("Wel2"), Rows({"b|21|Arial|1"}));
+        EXPECT_TRUE(workTables().empty());
+        EXPECT_FALSE(testenv::exists(userCalib() + "-journal"));
+    }
+}
+
 TEST_F(CalibUpgradeTest, MissingVersionColumnsReadAsMinusOne) {
     sql(userCalib(), "drop table Wel5; create table Wel5(name TEXT, x1, y1, x2, y2, font_name, font_size, font_align, "
                      "font_style_bold, font_style_italic, font_style_underline, font_style_strike);"
@@ -104,22 +159,29 @@ TEST_F(CalibUpgradeTest, AFailingSwapLeavesEveryUserTableWholeAndTheNextStartSuc
 }
 
 TEST_F(CalibUpgradeTest, AFailingMergeOfTheLastTableChangesNothing) {
-    entry(program, "Wel1", "a", 2, 200);
-    entry(userCalib(), "Wel1", "a", 1, 100);
-    entry(program, "Wel9", "x", 1, 900);
-    entry(program, "Wel9", "y", 1, 901);
-    sql(userCalib(), "drop table Wel9; create table Wel9(a)");  // the look-up cannot select by name
-    auto before = rows(userCalib(), "select type, name, sql from sqlite_master");
+    // With or without an entry to take before it, the table that cannot be
+    // read fails the run with the merge's own message.
+    for (const int shippedVersion : {2, 1}) {
+        SCOPED_TRACE(shippedVersion);
+        makeFiles();
+        const size_t logged = logUtf8().size();
+        entry(program, "Wel1", "a", shippedVersion, 200);
+        entry(userCalib(), "Wel1", "a", 1, 100);
+        entry(program, "Wel9", "x", 1, 900);
+        entry(program, "Wel9", "y", 1, 901);
+        sql(userCalib(), "drop table Wel9; create table Wel9(a)");  // the look-up cannot select by name
+        auto before = rows(userCalib(), "select type, name, sql from sqlite_master");
 
-    EXPECT_FALSE(upgrade());
-    EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania z tablicy "
-                                "docelowej.\nSQLITE_ERROR[1]: no such column: name", 0),
-              0u)
-        << lastError();
-    EXPECT_EQ(logUtf8().size(), 1u);
-    EXPECT_EQ(logUtf8()[0].rfind("bFunSqlCopyRecords()|", 0), 0u);
-    EXPECT_EQ(rows(userCalib(), "select type, name, sql from sqlite_master"), before);
-    EXPECT_EQ(entries("Wel1"), std::vector<std::string>({"a|100|Arial|1"}));
+        EXPECT_FALSE(upgrade());
+        EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia kalibracji.Wybranie rekordów do porównania z "
+                                    "tablicy docelowej.\nSQLITE_ERROR[1]: no such column: name", 0),
+                  0u)
+            << lastError();
+        EXPECT_EQ(logUtf8().size(), logged + 1);
+        EXPECT_EQ(logUtf8().back().rfind("bFunSqlCopyRecords()|", 0), 0u);
+        EXPECT_EQ(rows(userCalib(), "select type, name, sql from sqlite_master"), before);
+        EXPECT_EQ(entries("Wel1"), std::vector<std::string>({"a|100|Arial|1"}));
+    }
 }
 
 TEST_F(CalibUpgradeTest, StaleWorkTablesOfAnInterruptedRunAreNeverReusedAndGoAway) {
@@ -175,12 +237,20 @@ TEST_F(CalibUpgradeTest, MissingOrUnreadableFilesFailWithoutChangingAnything) {
     EXPECT_FALSE(testenv::exists(missing));
     EXPECT_EQ(logUtf8().back(), "bFunCalibCheckChanges()|" + prefix + missing);
 
+    // Either file unreadable: the run fails, whatever there is to merge.
+    const std::string garbage(2048, 'x');
     auto before = testenv::readFile(userCalib());
-    testenv::writeFile(program, std::string(2048, 'x'));
+    testenv::writeFile(program, garbage);
     EXPECT_FALSE(upgrade());
     EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia zmian kalibracji\n", 0), 0u);
     EXPECT_EQ(logUtf8().back().rfind("bFunCalibCheckChanges()|", 0), 0u);
     EXPECT_EQ(testenv::readFile(userCalib()), before);
+
+    makeFiles();
+    testenv::writeFile(userCalib(), garbage);
+    EXPECT_FALSE(upgrade());
+    EXPECT_EQ(lastError().rfind("Błąd podczas próby sprawdzenia zmian kalibracji\n", 0), 0u) << lastError();
+    EXPECT_EQ(testenv::readFile(userCalib()), garbage);
 }
 
 TEST_F(CalibUpgradeTest, ProgramCopyWithoutTablesChangesNothing) {

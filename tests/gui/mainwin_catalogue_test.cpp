@@ -1,9 +1,12 @@
 // Start-up installation from the file catalogue, and the two progress windows.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+
+#include <functional>
 
 #include "maintenance/SQLImportUnit.h"
 #include "maintenance/WaitUnit.h"
@@ -93,6 +96,57 @@ TEST_F(CatalogueTest, FlagsBackslashesAndApostrophes) {
     shipped.OpenFile(programDir + "/ustawienia/pliki_kat.sqset");
     EXPECT_EQ(shipped.RunScalar("select `update` from `files` where name like '%a.txt'"), 1);
     shipped.CloseFile();
+}
+
+TEST_F(CatalogueTest, AFlaggedFileIsRewrittenOnlyWhenTheCopyWouldChangeIt) {
+    const std::string shipped = "shipped picture";
+    ::mkdir((programDir + "/grafika").c_str(), 0700);
+    writeFile(programDir + "/grafika/p.bmp", shipped);
+    makeCatalogue(
+        "create table `dir`(name TEXT); insert into `dir` values('grafika');"
+        "create table `files`(name TEXT, `update` INTEGER); insert into `files` values('grafika/p.bmp', 1);");
+    const std::string d = dataDir();
+    ::mkdir((d + "/grafika").c_str(), 0700);
+    const std::string target = d + "/grafika/p.bmp";
+    const std::string elsewhere = home.path("elsewhere.bmp");
+    auto own = [&](const std::string& data, int mode) {
+        writeFile(target, data);
+        ::chmod(target.c_str(), mode);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool kept;
+    } cases[] = {
+        {"identical", [&] { own(shipped, 0600); }, true},
+        {"same size, other bytes", [&] { own("shipped pictur!", 0600); }, false},
+        {"longer", [&] { own(shipped + "!", 0600); }, false},
+        {"empty", [&] { own("", 0600); }, false},
+        {"missing", [] {}, false},
+        {"identical with other rights", [&] { own(shipped, 0644); }, false},
+        {"a link to an identical file",
+         [&] {
+             writeFile(elsewhere, shipped);
+             ::chmod(elsewhere.c_str(), 0600);
+             ASSERT_EQ(::symlink(elsewhere.c_str(), target.c_str()), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(target.c_str());
+        c.make();
+        if (exists(target)) backdate(target);
+        const FileStamp before = stampOf(target);
+        ASSERT_TRUE(fn.bFunCheckFilesDirIn(programDir)) << error();
+        EXPECT_EQ(stampOf(target) == before, c.kept);
+        struct stat st;
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(int(st.st_mode & 07777), 0600);
+        EXPECT_EQ(readFile(target), shipped);
+    }
+    EXPECT_EQ(readFile(elsewhere), shipped);
 }
 
 TEST_F(CatalogueTest, FailuresReportTheirText) {

@@ -41,15 +41,16 @@ protected:
         ASSERT_EQ(app::createCertificateForms(), 9);
         app::FormSet& set = app::dataForms();
         // Shown "modally": the scripted typing, then the form's own OK.
-        set.learner.showModal = [this] {
+        set.learner.showModal = [this, make = set.learner.make] {
             shownForms.push_back("learner");
-            FDaneUcznia->setResult(0);
+            auto* learner = static_cast<TFDaneUcznia*>(make());
+            learner->setResult(0);
             if (!typing.empty()) {
                 typing.front()();
                 typing.pop_front();
-                FDaneUcznia->OKButtonClick();
+                learner->OKButtonClick();
             }
-            return FDaneUcznia->result();
+            return learner->result();
         };
         for (int i = 0; i < 9; ++i) {
             app::DataForm& slot = set.cert[i];

@@ -13,9 +13,13 @@
 #include <QToolButton>
 
 #include "MainWinFixture.h"
+#include "forms/DaneUczniaUnit.h"
 #include "forms/Wel1Unit.h"
 #include "forms/Wel9Unit.h"
+#include "maintenance/AktualizacjaUnit.h"
 #include "maintenance/OProgramieUnit.h"
+#include "render/Drukowanie.h"
+#include "render/Kalibracja.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -52,6 +56,36 @@ TEST_F(MainWindowTest, StartUpInstallsDataFolderShowsCaptionAndNoticeOnce) {
     main->cbPrintWithoutDots->setChecked(true);
     ASSERT_TRUE(fn.bFunSqlGetSettingsValue("print_without_dots", &v));
     EXPECT_EQ(v, 1);
+}
+
+TEST_F(MainWindowTest, AnUnchangedStartRewritesNeitherTheCalibrationNorTheInstalledPicture) {
+    ASSERT_TRUE(start());
+    const std::string calibration = dataDir() + "/ustawienia/wel_kalibracja.sqset";
+    const std::string picture = dataDir() + "/grafika/wel1_prw.bmp";
+    const std::string shipped = readFile(stagedFile("grafika/wel1_prw.bmp"));
+    ASSERT_EQ(readFile(picture), shipped);
+    std::vector<std::pair<std::string, std::string>> before;
+    std::vector<FileStamp> stamps;
+    for (const std::string& f : {calibration, picture}) {
+        backdate(f);
+        before.emplace_back(f, readFile(f));
+        stamps.push_back(stampOf(f));
+    }
+    dialogs.clear();
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(texts().empty());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(readFile(before[i].first), before[i].second) << before[i].first;
+        EXPECT_TRUE(stampOf(before[i].first) == stamps[i]) << before[i].first;
+    }
+
+    // The picture is still the program's: a changed one is put back at the next start.
+    writeFile(picture, "zmieniony obraz");
+    makeWindow();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(readFile(picture), shipped);
+    EXPECT_EQ(modeOf(picture), 0600);
 }
 
 TEST(QtTexts, StandardButtonsReadPolish) {
@@ -297,9 +331,22 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     app::createForms();
     ASSERT_NE(FGlowna, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{FOProgramie, FSQLImport, FWait}) EXPECT_NE(w, nullptr);
+    // The update, print and calibration windows are made on first use, once.
+    EXPECT_EQ(FAktualizacja, nullptr);
+    EXPECT_EQ(FDrukuj, nullptr);
+    EXPECT_EQ(FKalibracja, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{formOnUse(FAktualizacja), formOnUse(FDrukuj), formOnUse(FKalibracja)})
+        EXPECT_EQ(w->parentWidget(), FGlowna);
+    EXPECT_EQ(formOnUse(FKalibracja), FKalibracja);
     app::FormSet& set = app::dataForms();
     EXPECT_TRUE(set.learner.present());
-    // The template form and the certificate forms are made on first use, once.
+    // The template form and the data forms are made on first use, once.
+    EXPECT_EQ(FDaneUcznia, nullptr);
+    QDialog* learner = set.learner.form();
+    EXPECT_NE(learner, nullptr);
+    EXPECT_EQ(set.learner.form(), learner);
+    EXPECT_EQ(set.learner.dialog, learner);
+    EXPECT_EQ(learner, FDaneUcznia);
     ASSERT_TRUE(bool(set.school));
     QDialog* school = set.school();
     EXPECT_NE(school, nullptr);
@@ -324,6 +371,7 @@ TEST(StartUpForms, EveryFormOnceWithTheServicesTheFormsUse) {
     forms::makeSchoolForm = nullptr;
     app::dataForms() = app::FormSet{};
     delete FGlowna;  // with its passive windows
+    FKalibracja = nullptr;
     FOProgramie = nullptr;
     FSQLImport = nullptr;
     FWait = nullptr;

@@ -637,6 +637,32 @@ TEST_F(PrintDialogTest, PrintCommandWithAFailedDrawingOpensNoDialog) {
     EXPECT_EQ(dialogs.shown[0].text.rfind(W("Błąd podczas próby wczytania danych kalibracji."), 0), 0u);
 }
 
+TEST_F(PrintDialogTest, ThePrintCommandMakesItsDialogOnFirstUseOnce) {
+    dlg.reset();
+    ASSERT_TRUE(start());
+    dialogs.clear();
+    ASSERT_EQ(FDrukuj, nullptr) << "not made at start-up";
+    addLearner("Nowak", "Anna", "80010112345");
+    selectCert("Nowak Anna", 1);
+    std::vector<TFDrukuj*> shown;
+    std::vector<int> pages;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, [&] {
+            if (!FDrukuj || !FDrukuj->isVisible()) return;
+            shown.push_back(FDrukuj);
+            pages.push_back(FDrukuj->iPageCount);
+            FDrukuj->reject();
+        });
+        main->DrukujToolButtonClick();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[0]->parentWidget(), main.get());
+    EXPECT_EQ(pages, std::vector<int>(2, iCertPageCount[0]));
+    EXPECT_TRUE(printers->jobs.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(PrintDialogTest, PrintCommandWithoutACertificateNodeWarns) {
     addLearner("Nowak", "Anna", "80010112345");
     select(learnerNode("Nowak Anna"));

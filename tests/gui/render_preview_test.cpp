@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "MainWinFixture.h"
+#include "render/Kalibracja.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -113,6 +114,42 @@ TEST_F(PreviewTest, ANewOpenedOrRebuiltDocumentShowsThePlainSheet) {
     ASSERT_TRUE(bFunWczytajPlikSwiadectw(main.get(), doc));
     EXPECT_TRUE(ink(main->Image1).isNull()) << "no selection after opening";
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The sheet on screen is the blank file's picture, whichever format it is
+// kept in between drawings; and what draws on the shown sheet still can.
+TEST_F(PreviewTest, TheShownSheetIsTheBlankAsTheFileHoldsIt) {
+    const QImage blank = QImage(QString::fromStdString(render::strPreviewBackgroundPath(main.get())))
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(blank.isNull());
+    auto painted = [&](QLabel* image) {
+        QImage out(image->size(), QImage::Format_RGB32);
+        image->render(&out);
+        return out;
+    };
+    for (QLabel* image : {main->Image1, main->Image2}) EXPECT_EQ(painted(image), blank) << "as started";
+
+    // The calibration editor's closing blanks the sheet shown since start-up.
+    {
+        TFKalibracja editor;
+        editor.FormClose();
+    }
+    for (QLabel* image : {main->Image1, main->Image2}) {
+        const QImage closed = painted(image);
+        EXPECT_EQ(closed.pixel(0, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(closed.pixel(100, 100), qRgb(255, 255, 255));
+    }
+    render::vFunShowPlainSheet(main.get());
+    EXPECT_EQ(painted(main->Image1), blank);
+
+    addLearner("Nowak", "Jan", "90010112345");
+    fieldValue(main->listStudents.at(0).table, "Tekst");
+    selectCert("Nowak Jan", 1);
+    const QImage drawn = painted(main->Image1);
+    EXPECT_NE(drawn, blank);
+    EXPECT_EQ(drawn.copy(0, 0, 60, 60), blank.copy(0, 0, 60, 60)) << "the page is drawn over the blank";
+    ASSERT_TRUE(bFunRefreshStudentsList(main.get()));
+    EXPECT_EQ(painted(main->Image1), blank) << "cleared to the plain sheet";
 }
 
 }  // namespace

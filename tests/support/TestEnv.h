@@ -65,6 +65,18 @@ std::string stagedFile(const std::string& relative);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
 bool exists(const std::string& path);
+// Which file a name stands for and when it was last written: inode and
+// modification time in nanoseconds (the link itself, not followed; zeros when
+// missing). Equal stamps: the file was neither replaced nor written.
+struct FileStamp {
+    unsigned long long inode = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp& o) const { return inode == o.inode && mtimeNs == o.mtimeNs; }
+};
+FileStamp stampOf(const std::string& path);
+// Moves a file's modification time an hour back, so that any later write shows
+// in its stamp even within the clock's coarse steps.
+void backdate(const std::string& path);
 // Makes a FIFO at path and runs work on a thread of its own: true when work
 // ends within a few seconds. Work that waits for a writer in open() is let go
 // by opening the FIFO's other end, so such a fault fails the test, not hangs it.
