@@ -196,7 +196,10 @@ QPixmap previewBackground(const std::string& path, bool forDrawing) {
     if (!info.isFile()) return QPixmap();
     if (path != cached.path || info.lastModified() != cached.time || info.size() != cached.size ||
         cached.shown.isNull()) {
-        cached.shown = QPixmap::fromImage(render::loadBlank(info.filePath()), Qt::NoFormatConversion);
+        QImage image = render::loadBlank(info.filePath());
+        // Shown opaque, as it is drawn.
+        if (image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB32);
+        cached.shown = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
         cached.drawable = QPixmap();
         cached.path = path;
         cached.time = info.lastModified();
@@ -204,7 +207,7 @@ QPixmap previewBackground(const std::string& path, bool forDrawing) {
     }
     if (!forDrawing) return cached.shown;
     if (cached.drawable.isNull())
-        cached.drawable = cached.shown.depth() == 32
+        cached.drawable = cached.shown.depth() == 32 && !cached.shown.hasAlphaChannel()
                               ? cached.shown
                               : QPixmap::fromImage(cached.shown.toImage().convertToFormat(QImage::Format_RGB32));
     return cached.drawable;

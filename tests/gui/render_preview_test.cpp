@@ -152,4 +152,15 @@ TEST_F(PreviewTest, TheShownSheetIsTheBlankAsTheFileHoldsIt) {
     EXPECT_EQ(painted(main->Image1), blank) << "cleared to the plain sheet";
 }
 
+TEST_F(PreviewTest, ABlankWithTransparencyIsShownOpaque) {
+    const QString path = QString::fromStdString(render::strPreviewBackgroundPath(main.get()));
+    QImage translucent(1031, 1462, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0, 0, 255, 0));
+    ASSERT_TRUE(translucent.save(path, "PNG"));
+    render::vFunShowPlainSheet(main.get());
+    QImage out(main->Image1->size(), QImage::Format_RGB32);
+    main->Image1->render(&out);
+    EXPECT_EQ(out.pixel(10, 10), qRgb(0, 0, 255));
+}
+
 }  // namespace
