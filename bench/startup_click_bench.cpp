@@ -3,6 +3,7 @@
 //   start-up: the built program started as a child process until its main
 //     window's first paint  vs  a child process showing an empty QMainWindow of
 //     the same size; both report their first paint through WEL_FIRST_PAINT_FD;
+//     beside them, the program's main window alone (startup_window_only.cpp);
 //   tree click: selecting certificate 1 of a learner of a 1000-learner document
 //     until its preview is drawn (learners alternate, so every click loads
 //     other texts)  vs  bare SQLite reading that learner's rows plus bare
@@ -129,33 +130,40 @@ void BM_StartUp_ProcessToFirstPaint(benchmark::State& state) {
             return;
         }
     }
+    // The program, its limit, and the program's main window alone (built and
+    // shown without the program's own start-up work): how much of the gap is
+    // the window itself.
+    const char* const children[] = {WEL_PROGRAM_PATH, WEL_BASELINE_PATH, WEL_WINDOW_ONLY_PATH};
     // A first start of each fills the system's caches; it is not a round.
-    if (secondsToFirstPaint(WEL_PROGRAM_PATH) < 0 || secondsToFirstPaint(WEL_BASELINE_PATH) < 0) {
-        state.SkipWithError("a child did not report its first paint");
-        return;
-    }
-    Rounds r;
-    bool programFirst = true;
-    for (auto _ : state) {
-        double program = -1, limit = -1;
-        // Alternate who goes first, so a drift of the machine's load hits both alike.
-        if (programFirst) {
-            program = secondsToFirstPaint(WEL_PROGRAM_PATH);
-            limit = secondsToFirstPaint(WEL_BASELINE_PATH);
-        } else {
-            limit = secondsToFirstPaint(WEL_BASELINE_PATH);
-            program = secondsToFirstPaint(WEL_PROGRAM_PATH);
-        }
-        programFirst = !programFirst;
-        if (program < 0 || limit < 0) {
+    for (const char* child : children)
+        if (secondsToFirstPaint(child) < 0) {
             state.SkipWithError("a child did not report its first paint");
             return;
         }
-        state.SetIterationTime(program);
-        r.program.push_back(program * 1000);
-        r.limit.push_back(limit * 1000);
+    Rounds r;
+    std::vector<double> windowOnly;
+    int first = 0;
+    for (auto _ : state) {
+        double seconds[3] = {-1, -1, -1};
+        // Each takes its turn going first, so a drift of the machine's load hits all alike.
+        for (int i = 0; i < 3; ++i) {
+            const int child = (first + i) % 3;
+            seconds[child] = secondsToFirstPaint(children[child]);
+        }
+        first = (first + 1) % 3;
+        if (seconds[0] < 0 || seconds[1] < 0 || seconds[2] < 0) {
+            state.SkipWithError("a child did not report its first paint");
+            return;
+        }
+        state.SetIterationTime(seconds[0]);
+        r.program.push_back(seconds[0] * 1000);
+        r.limit.push_back(seconds[1] * 1000);
+        windowOnly.push_back(seconds[2] * 1000);
     }
     r.report(state);
+    const double window = median(windowOnly), limit = median(r.limit);
+    state.counters["window_only_ms"] = window;
+    state.counters["window_only_ratio"] = limit > 0 ? window / limit : 0;
 }
 
 // ---- tree click --------------------------------------------------------------------------------
