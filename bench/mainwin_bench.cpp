@@ -55,29 +55,12 @@ bool waitExposed(QWidget* w) {
     return true;
 }
 
-std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
 
 // A 1000-learner document of 318 rows per learner, made once.
 const std::string& document() {
     static std::string path = [] {
         std::string p = benchRoot() + "/grupa.sqwel";
-        CppSQLite3DB db;
-        db.OpenFile(p);
-        db.ExecuteStatement("begin transaction;");
-        for (int n = 0; n < kLearners; ++n) {
-            std::string t = sqltext::ident(table(n));
-            db.ExecuteStatement("create table " + t + "(id TEXT, comp_name TEXT, value TEXT)");
-            for (auto& r : learnerRows()) {
-                std::string v = r.second == "Nazwisko_DATA_EDIT" ? "Nazwisko" + std::to_string(n % 97)
-                                : r.second == "Imie_DATA_EDIT"    ? "Imi\xea" + std::to_string(n)
-                                : r.second == "NumerPesel_DATA_EDIT" ? table(n).substr(5)
-                                                                     : "warto\x9c\xe6 " + std::to_string(n);
-                db.ExecuteStatement("insert into " + t + " values(" + sqltext::literal(r.first) + "," +
-                                    sqltext::literal(r.second) + "," + sqltext::literal(v) + ")");
-            }
-        }
-        db.ExecuteStatement("commit transaction;");
-        db.CloseFile();
+        benchforms::writeDocument(p, kLearners);
         return p;
     }();
     return path;
@@ -190,7 +173,7 @@ void BM_LoadLearnerIntoTenForms(benchmark::State& state) {
     bFunWczytajPlikSwiadectw(&main, document());
     setUpForms();
     for (auto _ : state) {
-        if (!bFunLoadStudentData(&main, table(500))) state.SkipWithError("load failed");
+        if (!bFunLoadStudentData(&main, benchforms::learnerTable(500))) state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(state.iterations() * int64_t(learnerRows().size()));
 }
@@ -199,7 +182,7 @@ void BM_Baseline_BareSqliteReadsLearnerRows(benchmark::State& state) {
     qapp();
     std::string tmp = window().objFunction.strFunGetTmpFilePath();
     bFunWczytajPlikSwiadectw(&window(), document());
-    std::string sql = "select id, comp_name, value from `" + table(500) + "`";
+    std::string sql = "select id, comp_name, value from `" + benchforms::learnerTable(500) + "`";
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open(tmp.c_str(), &db);

@@ -45,17 +45,11 @@ extern char** environ;
 
 namespace {
 
+using benchqt::median;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 using Clock = std::chrono::steady_clock;
 std::string& benchRoot() { return benchqt::scratchRoot("wel_startup_click_bench"); }
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Per-round figures of the program and of its limit; medians, ratio and spread as counters.
 struct Rounds {
@@ -169,7 +163,6 @@ void BM_StartUp_ProcessToFirstPaint(benchmark::State& state) {
 // ---- tree click --------------------------------------------------------------------------------
 
 constexpr int kLearners = 1000;
-std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
 
 // The main window after start-up with the program's forms and a 1000-learner
 // document open; every learner holds a text in every field.
@@ -179,27 +172,12 @@ TFGlowna& window() {
         RecordList<structDataRow> rows;
         TFGlowna* m = benchforms::startedMainWindow(&rows);
         std::string doc = benchRoot() + "/grupa.sqwel";
-        {
-            CppSQLite3DB db;
-            db.OpenFile(doc);
-            db.ExecuteStatement("begin transaction;");
-            for (int n = 0; n < kLearners; ++n) {
-                std::string t = sqltext::ident(table(n));
-                db.ExecuteStatement("create table " + t + "(id TEXT, comp_name TEXT, value TEXT)");
-                for (auto& r : rows) {
-                    const std::string& c = r->comp_name;
-                    std::string v = c == "Nazwisko_DATA_EDIT"     ? "Nazwisko" + std::to_string(n % 97)
-                                    : c == "Imie_DATA_EDIT"       ? "Imi\xea" + std::to_string(n)
-                                    : c == "NumerPesel_DATA_EDIT" ? table(n).substr(5)
-                                    : c.find("_DATA_MEMO") != std::string::npos
-                                        ? "pierwszy wiersz " + std::to_string(n) + "\r\ndrugi wiersz"
-                                        : "warto\x9c\xe6 " + std::to_string(n);
-                    db.ExecuteStatement("insert into " + t + " values(" + sqltext::literal(r->id) + "," +
-                                        sqltext::literal(r->comp_name) + "," + sqltext::literal(v) + ")");
-                }
-            }
-            db.ExecuteStatement("commit transaction;");
-        }
+        // Memos hold two lines, as a user's notes do.
+        benchforms::writeDocument(doc, kLearners, [](const std::string& comp, int n) {
+            return comp.find("_DATA_MEMO") != std::string::npos
+                       ? "pierwszy wiersz " + std::to_string(n) + "\r\ndrugi wiersz"
+                       : benchforms::learnerValue(comp, n);
+        });
         bFunWczytajPlikSwiadectw(m, doc);
         return m;
     }();
@@ -275,7 +253,7 @@ struct BareClick {
 
 void BM_TreeClick_Certificate1ToDrawnPreview(benchmark::State& state) {
     TFGlowna& main = window();
-    const std::string tables[2] = {table(400), table(600)};
+    const std::string tables[2] = {benchforms::learnerTable(400), benchforms::learnerTable(600)};
     QTreeWidgetItem* nodes[2] = {certificate1Of(main, tables[0]), certificate1Of(main, tables[1])};
     if (!nodes[0] || !nodes[1]) {
         state.SkipWithError("learner nodes not found");

@@ -51,8 +51,12 @@ namespace {
 
 using benchbare::bareCopy;
 using benchbare::bareReadLearnerNames;
+using benchforms::exec;
 using benchforms::learnerRows;
+using benchforms::learnerTable;
+using benchforms::learnerValue;
 using benchforms::setUpForms;
+using benchqt::median;
 using benchqt::qapp;
 using benchqt::quietDialogs;
 std::string& root() { return benchqt::scratchRoot("wel_userwait_bench"); }
@@ -69,12 +73,6 @@ double ms(const std::function<void()>& f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // One warm-up of each, then the rounds, the order of the two swapped every
@@ -113,50 +111,10 @@ void interleave(benchmark::State& state, const std::function<void()>& action, co
 
 // ---- documents -----------------------------------------------------------------------------
 
-std::string table(int n) { return "PESEL" + std::to_string(80010100000LL + n); }
-
-
-
-std::string valueOf(const std::string& comp, int n) {
-    if (comp == "Nazwisko_DATA_EDIT") return "Nazwisko" + std::to_string(n % 97);
-    if (comp == "Imie_DATA_EDIT") return "Imi\xea" + std::to_string(n);
-    if (comp == "NumerPesel_DATA_EDIT") return table(n).substr(5);
-    return "warto\x9c\xe6 " + std::to_string(n);
-}
-
-void exec(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
-
-void insertLearner(sqlite3* db, const std::string& t, int n) {
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "insert into `" + t + "`( `id`, `comp_name`, `value` ) values( ?, ?, ? )";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    for (const auto& r : learnerRows()) {
-        std::string v = valueOf(r.second, n);
-        sqlite3_bind_text(st, 1, r.first.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, r.second.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, v.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-
-std::string createTable(const std::string& t) { return "create table `" + t + "`( id TEXT, comp_name TEXT, value TEXT )"; }
-
 // A document of n learners of the forms' rows each, made once per run.
 std::string makeDocument(int learners) {
     std::string p = root() + "/grupa" + std::to_string(learners) + ".sqwel";
-    if (filesys::fileExists(p)) return p;
-    sqlite3* db = nullptr;
-    sqlite3_open(p.c_str(), &db);
-    exec(db, "pragma synchronous=off");
-    exec(db, "begin");
-    for (int n = 0; n < learners; ++n) {
-        exec(db, createTable(table(n)));
-        insertLearner(db, table(n), n);
-    }
-    exec(db, "commit");
-    sqlite3_close(db);
+    if (!filesys::fileExists(p)) benchforms::writeDocument(p, learners);
     return p;
 }
 
@@ -167,9 +125,7 @@ void bareSave(const std::string& doc, int n) {
     sqlite3* db = nullptr;
     sqlite3_open(doc.c_str(), &db);
     exec(db, "begin transaction;");
-    exec(db, "drop table if exists `" + table(n) + "`");
-    exec(db, createTable(table(n)));
-    insertLearner(db, table(n), n);
+    benchforms::writeLearner(db, n);
     exec(db, "commit transaction;");
     sqlite3_close(db);
 }
@@ -229,8 +185,8 @@ Desk& deskWith(int learners) {
 // The forms' OK: certificate form 1 saves the learner the forms hold.
 void saveThroughOk(Desk& d) {
     d.use();
-    if (!bFunLoadStudentData(d.main, table(500))) std::abort();
-    d.main->editedLearner = {true, true, table(500)};
+    if (!bFunLoadStudentData(d.main, learnerTable(500))) std::abort();
+    d.main->editedLearner = {true, true, learnerTable(500)};
     auto* form = static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog);
     int before = d.main->iSaveCount;
     form->OKButton->click();
@@ -246,9 +202,9 @@ void BM_LearnerSave1000_vs_BareSqlite(benchmark::State& state) {
     bareCopy(makeDocument(1000), bare);
     // Only the timed part: the forms hold the learner before each save.
     d.use();
-    bFunLoadStudentData(d.main, table(500));
+    bFunLoadStudentData(d.main, learnerTable(500));
     auto save = [&] {
-        d.main->editedLearner = {true, true, table(500)};
+        d.main->editedLearner = {true, true, learnerTable(500)};
         static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
         d.main->editedLearner = {};
     };
@@ -261,12 +217,12 @@ void BM_LearnerSave10000_vs_Save1000(benchmark::State& state) {
     Desk& big = deskWith(10000);
     auto saveIn = [](Desk& d) {
         d.use();
-        d.main->editedLearner = {true, true, table(500)};
+        d.main->editedLearner = {true, true, learnerTable(500)};
         static_cast<forms::TFWelBase*>(app::dataForms().cert[0].dialog)->OKButton->click();
         d.main->editedLearner = {};
     };
     small.use();
-    bFunLoadStudentData(small.main, table(500));
+    bFunLoadStudentData(small.main, learnerTable(500));
     interleave(state, [&] { saveIn(big); }, [&] { saveIn(small); });
 }
 
@@ -312,12 +268,12 @@ std::string welFile(int learners) {
     std::ofstream out(p, std::ios::binary);
     for (int n = 0; n < learners; ++n) {
         out << "<DANE WELMINEN DLA: Nazwisko" << n << ">\n<DANE UCZNIA>\n";
-        out << "<PESEL_DATA_EDIT>" << table(n).substr(5) << "\n";
+        out << "<PESEL_DATA_EDIT>" << learnerTable(n).substr(5) << "\n";
         std::string section;
         for (const auto& r : learnerRows()) {
             if (r.first != "DANE UCZNIA") continue;
             if (r.second == "NumerPesel_DATA_EDIT") continue;
-            out << "<" << r.second << ">" << valueOf(r.second, n) << "\n";
+            out << "<" << r.second << ">" << learnerValue(r.second, n) << "\n";
         }
         out << "</DANE UCZNIA>\n";
         for (const auto& r : learnerRows()) {
@@ -327,7 +283,7 @@ std::string welFile(int learners) {
                 section = r.first;
                 out << "<" << section << ">\n";
             }
-            out << "<" << r.second << ">" << valueOf(r.second, n) << "\n";
+            out << "<" << r.second << ">" << learnerValue(r.second, n) << "\n";
         }
         out << "</" << section << ">\n</KONIEC DANYCH WELMINEN>\n";
     }
