@@ -73,10 +73,11 @@ void TFGlowna::Logiprogramu1Click() {
     if (FLogi) FLogi->exec();
 }
 
-void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath) {
+void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath, KeptWork why) {
     std::string name = keptPath.substr(keptPath.find_last_of('/') + 1);
-    std::wstring text = W("Poprzednia praca z programem nie została poprawnie zakończona.\n"
-                          "Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n") +
+    std::wstring text = (why == KeptWork::Crash ? W("Poprzednia praca z programem nie została poprawnie zakończona.\n")
+                                                : std::wstring()) +
+                        W("Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n") +
                         textcodec::utf8ToWide(name) + W("\n\nw katalogu:\n") +
                         textcodec::utf8ToWide(filesys::dirName(keptPath)) +
                         W("\n\nAby je odzyskać, wybierz w menu \"Plik\" polecenie \"Otwórz plik kopii zapasowej\", "

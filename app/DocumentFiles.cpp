@@ -423,11 +423,26 @@ bool TFGlowna::FormClose() {
     if (platform::dialogs().message(W("Czy na pewno chcesz zakończyć pracę ?"), W("Koniec"), platform::Icon::Question,
                                     platform::Buttons::YesNo) != platform::Answer::Yes)
         return false;
-    // A normal end leaves no working file behind: the next start would take it
-    // for a crash leftover. Changes whose save failed stay in it, and the next
-    // start moves it into the backup folder.
-    if (!unsaved) objFunction.bFunDeleteTmpFile();
+    vFunEndWorkingFile(unsaved);
     return true;
+}
+
+void TFGlowna::vFunEndWorkingFile(bool unsaved) {
+    if (!unsaved) {
+        objFunction.bFunDeleteTmpFile();
+        return;
+    }
+    // The user chose this end: the changes are put where the backup list shows
+    // them, under a name that says so, and the user is told where. Should the
+    // move fail, the file stays and the message says so.
+    std::string kept;
+    if (bFunKeepTmpFile(this, KeptWork::UnsavedEnd, &kept) && !kept.empty())
+        vFunAnnounceKeptCopy(this, kept, KeptWork::UnsavedEnd);
+}
+
+void TFGlowna::vFunEndForInstaller() {
+    bCloseWithoutAsking = true;
+    vFunEndWorkingFile(bModified);
 }
 
 // --- calibration export and import --------------------------------------------------------------

@@ -147,6 +147,10 @@ public:
     void TreeViewClick();
     // Close: true when the window may close.
     bool FormClose();
+    // The update dialog has started an installer: the window then closes
+    // without its questions, and as nothing is unsaved ("Zainstaluj" is
+    // refused otherwise) the working file goes as at a normal end.
+    void vFunEndForInstaller();
     void FormMouseWheel(int wheelDelta);
     // Puts both previews at one vertical position (a page behind takes it when shown).
     void vFunSetPreviewScroll(int position);
@@ -175,6 +179,10 @@ private:
     void optionBoxClick(QCheckBox* box, const char* key);
     bool bFunOpenAddress(const char* key);
     bool bFunAskAndSave(const std::wstring& caption, platform::Icon icon);
+    // The working file at the program's end: removed when nothing is unsaved,
+    // or else kept in the backup folder and the user told where, so the next
+    // start finds nothing it would take for a crash.
+    void vFunEndWorkingFile(bool unsaved);
     void vFunAfterLearnerForm(int savesBefore, const std::string& table, int cert);
     bool bFunSelectNode(const std::string& table, int cert);
     // Loads the selected node's learner into the forms; false after the warning
@@ -225,10 +233,16 @@ bool bFunRefuseSaveTarget(TFGlowna* main, const std::string& path);
 // through the user's own links, never onto a write-protected file, keeping its
 // rights. False with errno set; the document is then as it was.
 bool bFunWriteDocumentFile(const std::string& source, const std::string& path);
-// Moves a working file left by a crash into the backup folder under a name the
-// pruning never takes, recovered through SQLite first (its journal rolled
-// back); keptPath receives the copy's path. False with a message when the
-// file stays where it is: the program must not work on it.
+// Why a working file is kept in the backup folder: the copy's name and what
+// the user is told say which.
+enum class KeptWork { Crash, UnsavedEnd };
+// Moves the working file into the backup folder under a name the pruning
+// never takes, recovered through SQLite first (its journal rolled back);
+// keptPath receives the copy's path (empty when there was no working file).
+// False with a message shown when the file stays where it is.
+bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath);
+// The start-up's rescue of a working file left by a crash; when it fails the
+// program must not work on the file.
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
 // Removes what killed operations of an earlier run left behind.
 void vFunRemoveLeftovers(TFGlowna* main);
@@ -237,5 +251,6 @@ std::string strFunImportStagingPath(const std::string& tmpPath);
 // True when SQLite opens the file and reads its catalogue (a journal left
 // beside it is rolled back on the way).
 bool bFunReadableDatabase(const std::string& path);
-// Tells the user at start-up that unsaved work of the previous run was kept in the backup folder.
-void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath);
+// Tells the user where unsaved work was kept in the backup folder: at
+// start-up after a crash, or at an end that left changes unsaved.
+void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath, KeptWork why);

@@ -45,12 +45,13 @@ void vFunSetCaption(TFGlowna* main) {
 
 namespace {
 
-// A copy kept after a crash: named by its time with a suffix of its own, so
-// the pruning of the periodic copies never takes it; the backup list shows it.
-std::string keptName(const std::tm& t, int n) {
+// A kept working file is named by its time with a suffix that says why it
+// was kept, so the pruning of the periodic copies never takes it; the backup
+// list shows it.
+std::string keptName(const std::tm& t, int n, KeptWork why) {
     char name[64];
-    std::snprintf(name, sizeof name, "%d-%02d-%02d_%02d%02d%02d_awaria", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(name, sizeof name, "%d-%02d-%02d_%02d%02d%02d_%s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, why == KeptWork::Crash ? "awaria" : "niezapisane");
     return std::string(name) + (n > 1 ? "_" + std::to_string(n) : std::string()) + ".sqwel";
 }
 
@@ -64,6 +65,10 @@ bool hasSideFile(const std::string& path) {
 }  // namespace
 
 bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
+    return bFunKeepTmpFile(main, KeptWork::Crash, keptPath);
+}
+
+bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath) {
     classFunction& f = main->objFunction;
     if (keptPath) keptPath->clear();
     std::string tmp = f.strFunGetTmpFilePath();
@@ -98,7 +103,7 @@ bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
             std::string target;
             int code = EEXIST;
             for (int n = 1; n < 1000 && code == EEXIST; ++n) {
-                target = dir + "/" + keptName(t, n);
+                target = dir + "/" + keptName(t, n, why);
                 code = filesys::moveWithoutReplacing(tmp, target) ? 0 : errno;
             }
             if (code == 0) {
@@ -111,11 +116,15 @@ bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
                 << A("\ndo\n") << textcodec::pathText(target) << A("\nKod błędu: ") << code << "\n\n";
         }
     }
-    // Working on it would mix the crashed session's learners into the next
-    // document, and New would delete them.
-    msg << A("Plik roboczy zawiera niezapisane dane poprzedniej sesji i pozostaje na miejscu:\n")
-        << textcodec::pathText(tmp) << A("\n\nProgram zostanie zamknięty.");
-    f.vFunSetError(msg.str(), "bFunRescueTmpFile()");
+    if (why == KeptWork::Crash)
+        // Working on it would mix the crashed session's learners into the next
+        // document, and New would delete them.
+        msg << A("Plik roboczy zawiera niezapisane dane poprzedniej sesji i pozostaje na miejscu:\n")
+            << textcodec::pathText(tmp) << A("\n\nProgram zostanie zamknięty.");
+    else
+        msg << A("Niezapisane zmiany pozostają w pliku roboczym:\n") << textcodec::pathText(tmp)
+            << A("\n\nPrzy następnym uruchomieniu program przeniesie go do katalogu kopii zapasowych.");
+    f.vFunSetError(msg.str(), why == KeptWork::Crash ? "bFunRescueTmpFile()" : "bFunKeepTmpFile()");
     platform::showError(f.wstrFunStreamToWide(f.ossError));
     return false;
 }
@@ -127,7 +136,7 @@ void vFunRemoveLeftovers(TFGlowna* main) {
     classFunction& f = main->objFunction;
     std::string tmp = f.strFunGetTmpFilePath();
     if (!tmp.empty()) {
-        filesys::removeWithSideFiles(strFunImportStagingPath(tmp));
+        filesys::removeOwnWithSideFiles(strFunImportStagingPath(tmp));
         filesys::removeStaleTemporaries(tmp);
     }
     std::string calib = f.strFunGetCalibFilePath(false);
@@ -173,7 +182,7 @@ bool vFunInitMainWindow(TFGlowna* main) {
         return false;
     }
     vFunRemoveLeftovers(main);
-    if (!kept.empty()) vFunAnnounceKeptCopy(main, kept);
+    if (!kept.empty()) vFunAnnounceKeptCopy(main, kept, KeptWork::Crash);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
     update::vFunStartUpdateCheck(main, 1);  // silent; the window does not wait for it
     return true;

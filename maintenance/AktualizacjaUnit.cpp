@@ -375,6 +375,6 @@ void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end) {
     }
     ::close(iInstallerFd);
     iInstallerFd = -1;
-    if (FGlowna) FGlowna->bCloseWithoutAsking = true;
+    if (FGlowna) FGlowna->vFunEndForInstaller();
     done(QDialog::Accepted);
 }

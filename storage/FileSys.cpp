@@ -91,6 +91,26 @@ bool removeWithSideFiles(const std::string& dbPath) {
     return removeSideFiles(dbPath);
 }
 
+namespace {
+// A name that holds one of the user's own regular files (links not followed).
+bool isOwnRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+}  // namespace
+
+void removeOwnWithSideFiles(const std::string& dbPath) {
+    if (dbPath.empty()) return;
+    struct stat st;
+    if (::lstat(dbPath.c_str(), &st) == 0) {
+        if (!isOwnRegularFile(dbPath)) return;
+        // The file before its journal, as removeWithSideFiles does.
+        ::unlink(dbPath.c_str());
+    }
+    for (const char* side : kSqliteSideFiles)
+        if (isOwnRegularFile(dbPath + side)) ::unlink((dbPath + side).c_str());
+}
+
 bool moveWithoutReplacing(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
@@ -120,8 +140,7 @@ void removeStaleTemporaries(const std::string& target) {
                                           [&](const char* s) { return side == s; }))
             continue;
         std::string full = (dir.empty() ? std::string() : dir + "/") + name;
-        struct stat st;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+        if (isOwnRegularFile(full)) stale.push_back(full);
     }
     ::closedir(d);
     for (const std::string& f : stale) ::unlink(f.c_str());

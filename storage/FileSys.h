@@ -45,6 +45,11 @@ extern const char* const kSqliteSideFiles[3];
 bool removeSideFiles(const std::string& dbPath);
 // Removes a database file and then its side files; false (errno set) when one stays.
 bool removeWithSideFiles(const std::string& dbPath);
+// Removes a database file and its side files left by the program itself:
+// only the user's own regular files of exactly those names go. Anything else
+// there (a link, a folder, another owner's file) stays, and so do the side
+// files of a database file that is not the user's.
+void removeOwnWithSideFiles(const std::string& dbPath);
 // Moves a file to a name that does not exist yet; never replaces one (EEXIST).
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 // Removes the temporary copies an interrupted atomic write to target left in

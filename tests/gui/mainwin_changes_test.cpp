@@ -375,17 +375,22 @@ TEST_F(ChangesTest, LearnerTableExistenceIgnoresLetterCase) {
     EXPECT_EQ(f.iFunCheckIsStudentExists(tmpFile(), "PESEL7001AC", false), 0);
 }
 
-TEST_F(ChangesTest, CrashLeftoverGoesToTheBackupFolder) {
+TEST_F(ChangesTest, CrashLeftoverGoesToTheBackupFolderAndTheNextStartSaysSo) {
     writeFile(tmpFile(), "praca sprzed awarii");
     makeWindow();
+    dialogs.clear();
     ASSERT_TRUE(start());
     EXPECT_FALSE(exists(tmpFile()));
     std::vector<std::string> found;
     for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) found.push_back(e.path().string());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(readFile(found[0]), "praca sprzed awarii");
-    EXPECT_EQ(found[0].substr(found[0].size() - 6), ".sqwel");
-    EXPECT_EQ(found[0][found[0].size() - 13], '_');  // "YYYY-MM-DD_HHMMSS.sqwel"
+    std::string name = found[0].substr(found[0].find_last_of('/') + 1);
+    EXPECT_EQ(name.size(), std::string("YYYY-MM-DD_HHMMSS_awaria.sqwel").size()) << name;
+    EXPECT_EQ(name.substr(17), "_awaria.sqwel");
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind(L"Poprzednia praca z programem nie zosta\u0142a poprawnie zako\u0144czona.\n", 0), 0u);
+    EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(name)), std::wstring::npos);
 }
 
 TEST_F(ChangesTest, SecondInstanceIsRefusedWhileTheFirstRuns) {
@@ -426,7 +431,7 @@ TEST_F(ChangesTest, CloseAfterAFailedSaveSaysSoBeforeAsking) {
     EXPECT_TRUE(main->bModified);
 }
 
-TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItForTheBackup) {
+TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItInTheBackupAndSaysWhere) {
     auto backups = [this] {
         int n = 0;
         for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) n += e.is_regular_file();
@@ -442,7 +447,8 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItForTheBacku
     ASSERT_TRUE(start());
     EXPECT_EQ(backups(), 0);
 
-    // A save that did not happen: the working file stays and goes to the backup folder.
+    // A save that did not happen: the end keeps the changes in the backup
+    // folder and says where; the next start has nothing to call a crash.
     addLearner("Lis", "Ola", "72010112345");
     std::string work = readFile(tmpFile());
     dialogs.clear();
@@ -450,11 +456,46 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItForTheBacku
     dialogs.queueAnswer(Answer::Ok);   // not saved
     dialogs.queueAnswer(Answer::Yes);  // end work?
     EXPECT_TRUE(main->FormClose());
-    EXPECT_TRUE(exists(tmpFile()));
+    EXPECT_FALSE(exists(tmpFile()));
+    std::vector<std::string> kept;
+    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), work);
+    std::string name = kept[0].substr(kept[0].find_last_of('/') + 1);
+    EXPECT_EQ(name.substr(17), "_niezapisane.sqwel");
+    auto t = texts();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[2], L"Czy na pewno chcesz zako\u0144czy\u0107 prac\u0119 ?");
+    EXPECT_EQ(t[3].rfind(L"Niezapisane zmiany zosta\u0142y zachowane w kopii zapasowej:\n\n" + textcodec::utf8ToWide(name), 0),
+              0u)
+        << textcodec::wideToUtf8(t[3]);
+    makeWindow();
+    dialogs.clear();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(backups(), 1);
+
+    // The move into the backup folder fails: nothing is lost, the working
+    // file stays and the user is told so.
+    ASSERT_TRUE(std::filesystem::remove_all(dataDir() + "/backup"));
+    writeFile(dataDir() + "/backup", "not a folder");
+    addLearner("Mak", "Ewa", "74010112345");
+    work = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Yes);  // save changes? -> the name dialog is cancelled
+    dialogs.queueAnswer(Answer::Ok);   // not saved
+    dialogs.queueAnswer(Answer::Yes);  // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_EQ(readFile(tmpFile()), work);
+    t = texts();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_NE(t[3].find(L"Niezapisane zmiany pozostaj\u0105 w pliku roboczym:\n" + textcodec::utf8ToWide(tmpFile())),
+              std::wstring::npos)
+        << textcodec::wideToUtf8(t[3]);
+    ::unlink((dataDir() + "/backup").c_str());
     makeWindow();
     ASSERT_TRUE(start());
-    ASSERT_EQ(backups(), 1);
-    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) EXPECT_EQ(readFile(e.path()), work);
+    dialogs.clear();
 
     // Answering No at the end keeps everything as it was.
     addLearner("Dom", "Jan", "73010112345");

@@ -128,6 +128,41 @@ TEST_F(FaultImportTest, StartRemovesOnlyLeftoversOfTheProgramsOwnNaming) {
     EXPECT_TRUE(filesys::fileExists(data + "ustawienia/wel_kalibracja.sqset"));
 }
 
+TEST_F(FaultImportTest, StartLeavesWhatHoldsTheImportNameButIsNoFileOfTheUsers) {
+    std::string staging = tmpFile() + ".import";
+    std::string mine = home.path("moj.sqwel");
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make;  // false: cannot be made here
+    };
+    const Case cases[] = {
+        {"a link to the user's file", [&](const std::string& p) { return ::symlink(mine.c_str(), p.c_str()) == 0; }},
+        {"a link to nowhere", [&](const std::string& p) { return ::symlink(home.path("nic").c_str(), p.c_str()) == 0; }},
+        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"another owner's file",
+         [](const std::string& p) {
+             writeFile(p, "cudze");
+             return ::geteuid() == 0 && ::chown(p.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(mine, "moje");
+        std::filesystem::remove_all(staging);
+        if (!c.make(staging)) continue;
+        // Its journal beside it belongs to it and stays too.
+        writeFile(staging + "-journal", "dziennik");
+        makeWindow();
+        ASSERT_TRUE(start());
+        struct stat st;
+        EXPECT_EQ(::lstat(staging.c_str(), &st), 0);
+        EXPECT_TRUE(exists(staging + "-journal"));
+        EXPECT_EQ(readFile(mine), "moje");
+        std::filesystem::remove_all(staging);
+        ::unlink((staging + "-journal").c_str());
+    }
+}
+
 TEST_F(FaultImportTest, WriteFailingHalfWayReportsAndKeepsTheWorkingFile) {
     int status = importInChild(false);
     ASSERT_TRUE(WIFEXITED(status));

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 
 #include "update_support.h"
@@ -446,3 +447,28 @@ TEST_F(UpdateInstallTest, KeyPairSignatureAndVersionFileMadeWithTheToolAreAccept
 }
 
 }  // namespace
+
+TEST_F(UpdateInstallTest, AnInstallEndsLikeANormalEndAndTheNextStartFindsNoCrash) {
+    // A saved document is open: its working file is there, nothing is unsaved.
+    addLearner("Nowak", "Anna", "70010112345");
+    dialogs.queueFile(home.path("grupa.sqwel"));
+    ASSERT_TRUE(main->bFunSave());
+    ASSERT_TRUE(testenv::exists(tmpFile()));
+    dialogs.clear();
+    std::string sig = publisher.sign(installer);
+    serve(installer, &sig);
+    takeOffer();
+    EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(testenv::exists(tmpFile()));
+    // The updated program's first start has nothing to rescue and nothing to tell.
+    makeWindow();
+    FAktualizacja = dialog.get();
+    dialogs.clear();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::string backup = dataDir() + "/backup";
+    if (mwtest::modeOf(backup) >= 0)
+        for (auto& e : std::filesystem::directory_iterator(backup)) ADD_FAILURE() << e.path();
+}
