@@ -68,7 +68,8 @@ void vFunDownloadUpdateThread(update::Channel& ch, TFAktualizacja* dlg, int down
         ch.post([dlg, download, received] { dlg->vFunDownloadProgress(download, received); });
     };
     auto file = std::make_shared<HandedFd>();
-    update::DownloadEnd end = update::endFunDownload(url, path, limit, ch.stopFlag(), report, &file->fd);
+    update::NetworkFault fault;
+    update::DownloadEnd end = update::endFunDownload(url, path, limit, ch.stopFlag(), report, &file->fd, &fault);
     std::string signature;
     if (end == update::DownloadEnd::Complete)
         update::bFunFetchSmall(url + update::kSignatureSuffix, update::kSignatureBytes, ch.stopFlag(), &signature);
@@ -77,18 +78,23 @@ void vFunDownloadUpdateThread(update::Channel& ch, TFAktualizacja* dlg, int down
         if (file->fd >= 0) ::unlink(path.c_str());
         return;
     }
-    ch.post([dlg, download, end, path, signature, file] {
-        dlg->vFunDownloadEnded(download, end, path, signature, file->take());
+    ch.post([dlg, download, end, path, signature, file, fault] {
+        dlg->vFunDownloadEnded(download, end, path, signature, file->take(), fault);
     });
 }
 
-// The check of the signature, on a worker thread: it reads the file in pieces
-// through the descriptor that the dialog holds until this ends.
+// The check of the signature, on a worker thread: it copies the file in
+// pieces, through the descriptor that the dialog holds until this ends, into
+// the sealed copy that is checked and later started.
 void vFunVerifyInstallerThread(update::Channel& ch, TFAktualizacja* dlg, int download, int fd,
                                std::string signature, std::string keyFile) {
-    update::VerifyEnd end = update::endFunVerifyInstaller(fd, signature, keyFile, &ch.stopFlag());
+    auto installer = std::make_shared<update::VerifiedInstaller>();
+    update::VerifyEnd end = update::endFunVerifyInstaller(fd, signature, keyFile, installer.get(), &ch.stopFlag());
+    int code = errno;
     if (ch.stopping()) return;
-    ch.post([dlg, download, end] { dlg->vFunVerifyEnded(download, end); });
+    ch.post([dlg, download, end, code, installer] {
+        dlg->vFunVerifyEnded(download, end, code, std::move(*installer));
+    });
 }
 }  // namespace
 
@@ -232,7 +238,7 @@ void TFAktualizacja::FormShow() {
     int download = ++iDownload;
     bRunning = true;
     if (url.empty() || !FGlowna) {
-        vFunDownloadEnded(download, update::DownloadEnd::ConnectError, "", "", -1);
+        vFunDownloadEnded(download, update::DownloadEnd::ConnectError, "", "", -1, {});
         return;
     }
     // The folder is made here: its failure is logged through the store, which
@@ -243,7 +249,7 @@ void TFAktualizacja::FormShow() {
     // The folder is our own, and only we can write it (bFunCreateDirWithAccess
     // repairs a folder that the group or others could write).
     if (dir.empty() || !f.bFunCreateDirWithAccess(dir)) {
-        vFunDownloadEnded(download, update::DownloadEnd::WriteError, "", "", -1);
+        vFunDownloadEnded(download, update::DownloadEnd::WriteError, "", "", -1, {});
         return;
     }
     long long limit = update::iFunInstallerLimit(FGlowna);
@@ -270,7 +276,7 @@ void TFAktualizacja::vFunDownloadProgress(int download, long long received) {
 }
 
 void TFAktualizacja::vFunDownloadEnded(int download, update::DownloadEnd end, const std::string& path,
-                                       const std::string& signature, int readFd) {
+                                       const std::string& signature, int readFd, const update::NetworkFault& fault) {
     if (download != iDownload) {
         if (readFd >= 0) ::close(readFd);
         return;
@@ -288,16 +294,21 @@ void TFAktualizacja::vFunDownloadEnded(int download, update::DownloadEnd end, co
         if (readFd >= 0) ::close(readFd);
         strInstallerSignature.clear();
         QString text;
-        if (end == update::DownloadEnd::TooLarge)
+        if (end == update::DownloadEnd::NoLibrary)
+            text = QString::fromStdString(fault.headline);
+        else if (end == update::DownloadEnd::TooLarge)
             text = Q("Plik instalatora przekracza limit %1 MB").arg(update::iFunInstallerLimit(FGlowna) >> 20);
         else
             text = Q(end == update::DownloadEnd::ConnectError ? kConnectError
                      : end == update::DownloadEnd::WriteError ? kWriteError
                                                               : kReadError);
         editStatus->setText(text);
+        editStatus->setCursorPosition(0);
         btnClose->setText(Q("Zamknij"));
     }
     btnClose->setEnabled(true);
+    // The status line holds the headline; the reason comes in a box.
+    if (end == update::DownloadEnd::NoLibrary) update::vFunShowNetworkFault(fault);
 }
 
 void TFAktualizacja::btnDownloadViaBrowserClick() {
@@ -346,7 +357,8 @@ void TFAktualizacja::btnCloseClick() {
     });
 }
 
-void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end) {
+void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end, int copyError,
+                                     update::VerifiedInstaller installer) {
     if (download != iDownload || !bChecking) return;
     bChecking = false;
     btnClose->setEnabled(true);
@@ -357,6 +369,11 @@ void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end) {
                                   "(aktualizacja.pub w katalogu programu) nie istnieje, jest uszkodzony "
                                   "albo mogą go zmieniać inni użytkownicy.\n"
                                   "Plik został usunięty i nie zostanie uruchomiony."));
+        else if (end == update::VerifyEnd::NoCopy)
+            platform::showError(W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego "
+                                  "kopię do sprawdzenia i uruchomienia albo system odmówił jej utworzenia.\n"
+                                  "Kod błędu: ") +
+                                std::to_wstring(copyError) + W("\nPlik został usunięty i nie zostanie uruchomiony."));
         else
             platform::showError(W("Nie udało się zweryfikować pobranego instalatora.\n"
                                   "Plik został usunięty i nie zostanie uruchomiony."));
@@ -364,8 +381,8 @@ void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end) {
         return;
     }
     if (bFunRefuseUnsaved()) return;
-    // Exactly the file that was checked runs: the descriptor, not the path.
-    if (!update::bFunStartInstaller(iInstallerFd, strInstallerPath)) {
+    // Exactly the bytes that were checked run: the sealed copy, not the file.
+    if (!update::bFunStartInstaller(installer, strInstallerPath)) {
         int code = errno;
         vFunDiscardInstaller();
         platform::showError(W("Nie udało się uruchomić instalatora:\n") + textcodec::utf8ToWide(strInstallerPath) +

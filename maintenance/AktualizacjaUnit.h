@@ -1,7 +1,7 @@
 // The update dialog: downloads the installer on a worker thread, shows the
 // progress, lets the user stop the download ("Anuluj"), checks the
-// installer's signature on a worker thread and starts exactly the file that
-// was checked.
+// installer's signature on a worker thread and starts exactly the bytes that
+// were checked.
 #pragma once
 
 #include <QDialog>
@@ -44,8 +44,9 @@ public:
     void vFunDownloadStarted(int download, long long length);
     void vFunDownloadProgress(int download, long long received);
     void vFunDownloadEnded(int download, update::DownloadEnd end, const std::string& path,
-                           const std::string& signature, int readFd);
-    void vFunVerifyEnded(int download, update::VerifyEnd end);
+                           const std::string& signature, int readFd, const update::NetworkFault& fault);
+    // copyError: the system's error number when the checked copy could not be made.
+    void vFunVerifyEnded(int download, update::VerifyEnd end, int copyError, update::VerifiedInstaller installer);
 
 public slots:
     void reject() override;

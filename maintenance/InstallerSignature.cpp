@@ -4,10 +4,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
+
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
 
 namespace update {
 
@@ -19,27 +26,57 @@ namespace {
 
 const std::size_t kPiece = 64 * 1024;
 
-// Feeds the whole content of fd to the state, piece by piece.
-bool feed(int fd, crypto_sign_state* state, const std::atomic<bool>* stop, bool* stopped) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// Hands the first size bytes of fd to piece, in order, read with pread. False
+// when fd ends before them, a read or piece fails, or stop is set (*stopped).
+bool bFunReadPieces(int fd, off_t size, const std::atomic<bool>* stop, bool* stopped,
+                    const std::function<bool(const unsigned char*, std::size_t)>& piece) {
     std::vector<unsigned char> buf(kPiece);
-    off_t at = 0;
-    for (;;) {
+    for (off_t at = 0; at < size;) {
         if (stop && stop->load()) {
             *stopped = true;
             return false;
         }
-        ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+        ssize_t n = ::pread(fd, buf.data(), std::size_t(std::min<off_t>(off_t(buf.size()), size - at)), at);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        crypto_sign_update(state, buf.data(), size_t(n));
+        if (n <= 0 || !piece(buf.data(), std::size_t(n))) return false;
         at += n;
     }
+    return true;
+}
+
+// Feeds the whole content of fd to the state, piece by piece.
+bool feed(int fd, crypto_sign_state* state, const std::atomic<bool>* stop, bool* stopped) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!bFunReadPieces(fd, st.st_size, stop, stopped, [state](const unsigned char* p, std::size_t n) {
+            crypto_sign_update(state, p, n);
+            return true;
+        }))
+        return false;
     // A file that changed its length while it was read is not the file that was signed.
     struct stat after;
-    return ::fstat(fd, &after) == 0 && after.st_size == at && at == st.st_size;
+    return ::fstat(fd, &after) == 0 && after.st_size == st.st_size;
+}
+
+bool bFunWriteAll(int fd, const unsigned char* p, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+        ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = ENOSPC;
+            return false;
+        }
+        done += std::size_t(w);
+    }
+    return true;
+}
+
+// An in-memory file that can be sealed and, where the kernel asks to be told, executed.
+int iFunSealableMemoryFile(const char* name) {
+    int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    // Kernels before the exec flag refuse it; their in-memory files are executable anyway.
+    if (fd < 0 && errno == EINVAL) fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    return fd;
 }
 
 }  // namespace
@@ -104,6 +141,34 @@ SignatureCheck checkFunVerifyDescriptor(int fd, const std::string& signature, co
     return crypto_sign_final_verify(&state, reinterpret_cast<unsigned char*>(&sig[0]), publicKey) == 0
                ? SignatureCheck::Valid
                : SignatureCheck::Invalid;
+}
+
+int iFunSealedCopy(int fd, const std::atomic<bool>* stop, CopyEnd* end) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *end = CopyEnd::ReadError;
+        return -1;
+    }
+    int copy = iFunSealableMemoryFile("instalator");
+    if (copy < 0) {
+        *end = CopyEnd::NoCopy;
+        return -1;
+    }
+    bool stopped = false, written = true;
+    bool read = bFunReadPieces(fd, st.st_size, stop, &stopped, [&](const unsigned char* p, std::size_t n) {
+        return written = bFunWriteAll(copy, p, n);
+    });
+    int code = errno;
+    // Sealed before anyone reads it: no write, no change of length, no seal taken off.
+    if (read && ::fcntl(copy, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0) {
+        *end = CopyEnd::Made;
+        return copy;
+    }
+    if (read) code = errno;
+    ::close(copy);
+    *end = stopped ? CopyEnd::Stopped : (read || !written) ? CopyEnd::NoCopy : CopyEnd::ReadError;
+    errno = code;
+    return -1;
 }
 
 bool bFunSignDescriptor(int fd, const unsigned char* secretKey, unsigned char* signature) {

@@ -1,7 +1,7 @@
 // The installer's signature: Ed25519ph (libsodium's multi-part crypto_sign_init /
 // update / final), so that a file of any size is signed and checked in pieces
-// read from its descriptor, never held in memory. The program checks with it,
-// and the publisher's tool tools/welsign signs with it: one scheme, one source.
+// read from its descriptor. The program checks with it, and the publisher's
+// tool tools/welsign signs with it: one scheme, one source.
 // No Qt here.
 #pragma once
 
@@ -34,6 +34,15 @@ enum class SignatureCheck { Valid, Invalid, ReadError, Stopped };
 // looked at between the pieces.
 SignatureCheck checkFunVerifyDescriptor(int fd, const std::string& signature, const unsigned char* publicKey,
                                         const std::atomic<bool>* stop = nullptr);
+
+enum class CopyEnd { Made, ReadError, NoCopy, Stopped };
+
+// Copies the content of the regular file open at fd (its length when the copy
+// starts) into a new in-memory file and seals that copy against any change:
+// no write, no change of its length, no seal taken off. Returns the copy's
+// descriptor (close-on-exec), or -1 with *end telling why: NoCopy (no memory,
+// or the system refused the file or its seals) leaves errno set.
+int iFunSealedCopy(int fd, const std::atomic<bool>* stop, CopyEnd* end);
 
 // Signs the whole content of fd; false when it cannot be read.
 bool bFunSignDescriptor(int fd, const unsigned char* secretKey, unsigned char* signature);

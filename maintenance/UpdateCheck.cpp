@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -65,7 +68,7 @@ Version programVersion() { return Version{iVersionMajor, iVersionMinor, iVersion
 namespace {
 
 // libcurl and its many dependencies are loaded on the first transfer, not at
-// start-up. The transfer then fails as one whose handle could not be made.
+// start-up.
 struct Curl {
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
@@ -73,25 +76,34 @@ struct Curl {
     decltype(&::curl_easy_perform) easy_perform = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    bool loaded = false;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    std::string file;
+    std::string error;  // empty when loaded
 };
 
-// Loaded and initialised once, by whichever thread comes first; null when missing.
-const Curl* curl() {
-    static const Curl api = [] {
-        Curl c;
-        platform::LibraryLoader lib("libcurl.so.4");
-        lib.bind(c.global_init, "curl_global_init");
-        lib.bind(c.easy_init, "curl_easy_init");
-        lib.bind(c.easy_setopt, "curl_easy_setopt");
-        lib.bind(c.easy_perform, "curl_easy_perform");
-        lib.bind(c.easy_getinfo, "curl_easy_getinfo");
-        lib.bind(c.easy_cleanup, "curl_easy_cleanup");
-        c.loaded = lib.ok();
-        if (c.loaded) c.global_init(CURL_GLOBAL_DEFAULT);
-        return c;
-    }();
-    return api.loaded ? &api : nullptr;
+std::mutex curlMutex;
+std::string curlFile = "libcurl.so.4";
+
+// The current library, loaded and initialised by whichever thread comes first.
+const Curl& curl() {
+    static std::map<std::string, std::unique_ptr<Curl>> loaded;
+    std::lock_guard<std::mutex> lock(curlMutex);
+    std::unique_ptr<Curl>& c = loaded[curlFile];
+    if (!c) {
+        c = std::make_unique<Curl>();
+        c->file = curlFile;
+        platform::LibraryLoader lib(curlFile.c_str());
+        lib.bind(c->global_init, "curl_global_init");
+        lib.bind(c->easy_init, "curl_easy_init");
+        lib.bind(c->easy_setopt, "curl_easy_setopt");
+        lib.bind(c->easy_perform, "curl_easy_perform");
+        lib.bind(c->easy_getinfo, "curl_easy_getinfo");
+        lib.bind(c->easy_cleanup, "curl_easy_cleanup");
+        lib.bind(c->easy_strerror, "curl_easy_strerror");
+        c->error = lib.error();
+        if (c->error.empty()) c->global_init(CURL_GLOBAL_DEFAULT);
+    }
+    return *c;
 }
 
 int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -99,57 +111,75 @@ int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // One transfer's handle. The proxy comes from the environment (http_proxy,
-// https_proxy, no_proxy), the system's settings on this platform.
+// https_proxy, no_proxy), the system's settings on this platform. A library
+// that is missing, or refuses an option, makes no transfer: fault says why.
 class Transfer {
 public:
-    Transfer(const std::string& url, const std::atomic<bool>& stop, long totalTimeout)
-        : api(curl()), h(api ? api->easy_init() : nullptr) {
+    Transfer(const std::string& url, const std::atomic<bool>& stop, long totalTimeout) : api(curl()) {
+        if (!api.error.empty()) {
+            fault = {"Brak biblioteki połączeń internetowych (" + api.file + ")", api.error};
+            return;
+        }
+        h = api.easy_init();
         if (!h) return;
         // Each value has the exact type its option takes (long, string, pointer): the call is variadic.
-        const auto set = api->easy_setopt;
-        set(h, CURLOPT_URL, url.c_str());
-        set(h, CURLOPT_USERAGENT, kUserAgent);
-        set(h, CURLOPT_NOSIGNAL, 1L);
-        set(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-        set(h, CURLOPT_TIMEOUT, totalTimeout);
-        set(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set(h, CURLOPT_LOW_SPEED_TIME, 60L);
-        set(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_URL, "CURLOPT_URL", url.c_str());
+        set(CURLOPT_USERAGENT, "CURLOPT_USERAGENT", kUserAgent);
+        set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+        set(CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", kConnectTimeout);
+        set(CURLOPT_TIMEOUT, "CURLOPT_TIMEOUT", totalTimeout);
+        set(CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", 1L);
+        set(CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", 60L);
+        set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
         // A redirect never lowers the scheme: from https only to https.
         bool https = url.size() >= 8 && ::strncasecmp(url.c_str(), "https://", 8) == 0;
-        set(h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-        set(h, CURLOPT_FOLLOWLOCATION, 1L);
-        set(h, CURLOPT_MAXREDIRS, 5L);
-        set(h, CURLOPT_NOPROGRESS, 0L);
-        set(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-        set(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stop));
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", https ? "https" : "http,https");
+        set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
+        set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 5L);
+        set(CURLOPT_NOPROGRESS, "CURLOPT_NOPROGRESS", 0L);
+        set(CURLOPT_XFERINFOFUNCTION, "CURLOPT_XFERINFOFUNCTION", onProgress);
+        set(CURLOPT_XFERINFODATA, "CURLOPT_XFERINFODATA", const_cast<std::atomic<bool>*>(&stop));
     }
     ~Transfer() {
-        if (h) api->easy_cleanup(h);
+        if (h) api.easy_cleanup(h);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     template <typename Sink>
     CURLcode run(Sink* sink, size_t (*write)(char*, size_t, size_t, void*)) {
-        if (!h) return CURLE_FAILED_INIT;
-        api->easy_setopt(h, CURLOPT_WRITEFUNCTION, write);
-        api->easy_setopt(h, CURLOPT_WRITEDATA, sink);
-        return api->easy_perform(h);
+        if (!h || !fault.empty()) return CURLE_FAILED_INIT;
+        set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", write);
+        set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", sink);
+        if (!fault.empty()) return CURLE_FAILED_INIT;
+        return api.easy_perform(h);
     }
     long status() const {
         long code = 0;
-        if (h) api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        if (h) api.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
     long long length() const {
         curl_off_t n = -1;
-        if (h) api->easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+        if (h) api.easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
         return n;
     }
 
-    const Curl* api;
-    CURL* h;
+    const Curl& api;
+    CURL* h = nullptr;
+    NetworkFault fault;
+
+private:
+    // An option the library does not take fails the transfer: skipped, it
+    // could leave a limit (the protocols) unset.
+    template <typename T>
+    void set(CURLoption option, const char* name, T value) {
+        if (!fault.empty()) return;
+        CURLcode rc = api.easy_setopt(h, option, value);
+        if (rc != CURLE_OK)
+            fault = {"Biblioteka połączeń internetowych (" + api.file + ") nie przyjęła ustawienia " + name,
+                     api.easy_strerror(rc)};
+    }
 };
 
 // A body kept in memory up to a limit; more than that stops the transfer.
@@ -184,7 +214,10 @@ CheckResult resultFunFetchVersion(const std::string& url, const std::atomic<bool
     SmallBody body{12, {}};
     CURLcode rc = t.run(&body, onSmallData);
     long status = t.status();
-    if (status == 404 || status == 500) {
+    if (!t.fault.empty()) {
+        r.outcome = CheckOutcome::NoLibrary;
+        r.fault = t.fault;
+    } else if (status == 404 || status == 500) {
         r.outcome = CheckOutcome::Quiet;
     } else if (rc == CURLE_OK && status == 200 && body.data.size() == 12) {
         // Anything else (an error page, a short body, a captive portal) tells
@@ -274,13 +307,16 @@ int reopenForReading(int fd, const std::string& path) {
 }  // namespace
 
 DownloadEnd endFunDownload(const std::string& url, const std::string& path, long long maxBytes,
-                           const std::atomic<bool>& stop, const DownloadReport& report, int* readFd) {
+                           const std::atomic<bool>& stop, const DownloadReport& report, int* readFd,
+                           NetworkFault* fault) {
     *readFd = -1;
     Transfer t(url, stop, kDownloadTimeout);
     FileSink sink{&t, &path, &report, maxBytes};
     CURLcode rc = t.run(&sink, onFileData);
     DownloadEnd end = DownloadEnd::Complete;
-    if (stop.load()) end = DownloadEnd::Stopped;
+    *fault = t.fault;
+    if (!t.fault.empty()) end = DownloadEnd::NoLibrary;
+    else if (stop.load()) end = DownloadEnd::Stopped;
     else if (sink.failed) end = sink.failure;
     else if (t.status() == 0) end = DownloadEnd::ConnectError;
     else if (rc != CURLE_OK || sink.fd < 0 || sink.received != sink.length) end = DownloadEnd::ReadError;
@@ -301,8 +337,22 @@ DownloadEnd endFunDownload(const std::string& url, const std::string& path, long
 
 // --- signature and start -------------------------------------------------------------------
 
+VerifiedInstaller& VerifiedInstaller::operator=(VerifiedInstaller&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+VerifiedInstaller::~VerifiedInstaller() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std::string& keyFile,
-                                const std::atomic<bool>* stop) {
+                                VerifiedInstaller* installer, const std::atomic<bool>* stop) {
+    *installer = VerifiedInstaller();
     // A regular file of ours that nobody else can change.
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -315,17 +365,35 @@ VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std:
         case KeyRead::Missing:
         case KeyRead::Malformed: return VerifyEnd::KeyMissing;
     }
-    switch (checkFunVerifyDescriptor(fd, signature, key, stop)) {
+    // What is checked and what runs is one sealed copy: the file can be
+    // rewritten in place by any process of the user's, during the check or after it.
+    VerifiedInstaller copy;
+    CopyEnd made = CopyEnd::Made;
+    copy.fd_ = iFunSealedCopy(fd, stop, &made);
+    switch (made) {
+        case CopyEnd::Made: break;
+        case CopyEnd::Stopped: return VerifyEnd::Stopped;
+        case CopyEnd::ReadError: return VerifyEnd::Invalid;
+        case CopyEnd::NoCopy: return VerifyEnd::NoCopy;
+    }
+    switch (checkFunVerifyDescriptor(copy.fd_, signature, key, stop)) {
         case SignatureCheck::Valid: break;
         case SignatureCheck::Stopped: return VerifyEnd::Stopped;
         case SignatureCheck::Invalid:
         case SignatureCheck::ReadError: return VerifyEnd::Invalid;
     }
-    // Executable for its owner only, set on the very file that was checked.
-    return ::fchmod(fd, 0700) == 0 ? VerifyEnd::Valid : VerifyEnd::Invalid;
+    // The downloaded file is left executable for its owner only; what runs is the copy.
+    if (::fchmod(fd, 0700) != 0) return VerifyEnd::Invalid;
+    *installer = std::move(copy);
+    return VerifyEnd::Valid;
 }
 
-bool bFunStartInstaller(int fd, const std::string& shownName) {
+bool bFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName) {
+    const int fd = installer.fd_;
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
     // Everything the children need is made before the fork: after it, in a
     // program with threads, only async-signal-safe calls are made.
     std::string name = shownName;
@@ -356,7 +424,7 @@ bool bFunStartInstaller(int fd, const std::string& shownName) {
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        // A script's interpreter reads it through /dev/fd/N: the descriptor
+        // A script's interpreter reads it through /dev/fd/N: the sealed copy
         // stays open across the exec (the report pipe does not).
         int flags = ::fcntl(fd, F_GETFD);
         if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
@@ -440,6 +508,10 @@ public:
             if (!silent) platform::showWarning(W("Błąd podczas próby połączenia z internetem"), W("Aktualizacja"));
             return;
         }
+        if (r.outcome == CheckOutcome::NoLibrary) {
+            if (!silent) vFunShowNetworkFault(r.fault);
+            return;
+        }
         Version program = programVersion();
         std::wstring versions = W("Aktualna wersja programu to: ") + W(strFunVersionText(program).c_str()) + L"\n" +
                                 W("Wersja dostępna na serwerze to: ") + W(strFunVersionText(r.version).c_str()) +
@@ -484,6 +556,16 @@ void vFunCheckUpdateThread(Channel& channel, std::string url, UpdateChecker* che
 }
 
 }  // namespace
+
+void vFunSetNetworkLibrary(const std::string& file) {
+    std::lock_guard<std::mutex> lock(curlMutex);
+    curlFile = file;
+}
+
+void vFunShowNetworkFault(const NetworkFault& fault) {
+    platform::showWarning(W((fault.headline + ":\n").c_str()) + QString::fromLocal8Bit(fault.reason.c_str()).toStdWString(),
+                          W("Aktualizacja"));
+}
 
 std::string strFunUpdateAddress(TFGlowna* main) {
     if (!main) return "";

@@ -34,20 +34,34 @@ bool bFunIsNewer(const Version& server, const Version& program);
 Version programVersion();
 
 // --- network (worker threads) ---------------------------------------------------------------
-// libcurl is loaded by the first transfer; without it a transfer fails as one with no connection.
+// libcurl is loaded by the first transfer. A library that is missing, lacks a
+// function or refuses a transfer option makes no transfer, and says why.
+
+// Why the network library made no transfer; empty when it was not the library.
+struct NetworkFault {
+    std::string headline;  // what is wrong, naming the library (Polish, UTF-8)
+    std::string reason;    // in the system's or the library's own words
+    bool empty() const { return headline.empty(); }
+};
+// The network library's file: "libcurl.so.4" unless a test names another (a
+// missing one, one without the functions, a shim). Each file is loaded once,
+// by its first transfer, and never closed.
+void vFunSetNetworkLibrary(const std::string& file);
 
 enum class CheckOutcome {
-    NoAnswer,  // no connection, or an answer that is not a version file
-    Quiet,     // the server says the file is missing or broken (404, 500)
-    Found,     // a version file: status 200, exactly 12 bytes, each number 0 to 9999
+    NoAnswer,   // no connection, or an answer that is not a version file
+    Quiet,      // the server says the file is missing or broken (404, 500)
+    Found,      // a version file: status 200, exactly 12 bytes, each number 0 to 9999
+    NoLibrary,  // the network library made no transfer: see fault
 };
 struct CheckResult {
     CheckOutcome outcome = CheckOutcome::NoAnswer;
     Version version;
+    NetworkFault fault;
 };
 CheckResult resultFunFetchVersion(const std::string& url, const std::atomic<bool>& stop);
 
-enum class DownloadEnd { Complete, ConnectError, ReadError, WriteError, TooLarge, Stopped };
+enum class DownloadEnd { Complete, ConnectError, ReadError, WriteError, TooLarge, NoLibrary, Stopped };
 struct DownloadReport {
     std::function<void(long long length)> started;      // the file is open, the length known
     std::function<void(long long received)> progress;
@@ -58,23 +72,50 @@ struct DownloadReport {
 // file is then handed over open for reading in *readFd (the very file that was
 // written, whatever lies at path by then). Any other end leaves no file: what
 // was written is removed, and nothing is written for an answer above maxBytes.
+// NoLibrary fills *fault.
 DownloadEnd endFunDownload(const std::string& url, const std::string& path, long long maxBytes,
-                           const std::atomic<bool>& stop, const DownloadReport& report, int* readFd);
+                           const std::atomic<bool>& stop, const DownloadReport& report, int* readFd,
+                           NetworkFault* fault);
 // A small answer with status 200 and at most maxBytes; false otherwise.
 bool bFunFetchSmall(const std::string& url, size_t maxBytes, const std::atomic<bool>& stop, std::string* body);
 
-enum class VerifyEnd { Valid, KeyMissing, KeyUnsafe, Invalid, Stopped };
+enum class VerifyEnd { Valid, KeyMissing, KeyUnsafe, Invalid, NoCopy, Stopped };
+
+class VerifiedInstaller;
 // Checks the installer open at fd: a regular file of the user's that neither
-// the group nor others can write, whose detached signature (see
-// InstallerSignature.h) verifies against the public key in keyFile. Reads it
-// in pieces, never whole; meant for a worker thread. When valid, the very
-// file is made executable for its owner only.
+// the group nor others can write, copied whole into a sealed in-memory file
+// (see iFunSealedCopy) whose detached signature (see InstallerSignature.h)
+// verifies against the public key in keyFile. Reads in pieces; meant for a
+// worker thread. Valid fills *installer with that very copy; NoCopy (the copy
+// could not be made) leaves errno set. The file itself is then made
+// executable for its owner only.
 VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std::string& keyFile,
-                                const std::atomic<bool>* stop = nullptr);
-// Starts the installer open at fd, detached, with no shell: exactly the file
-// behind the descriptor runs (fexecve), whatever lies at its path by then.
-// shownName is its argv[0]. False with errno set when it could not be started.
-bool bFunStartInstaller(int fd, const std::string& shownName);
+                                VerifiedInstaller* installer, const std::atomic<bool>* stop = nullptr);
+
+// The bytes whose signature checked out, sealed in memory: nobody can change
+// them, whatever happens to the downloaded file. Only endFunVerifyInstaller
+// fills one, and only a filled one can be started.
+class VerifiedInstaller {
+public:
+    VerifiedInstaller() = default;
+    VerifiedInstaller(VerifiedInstaller&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    VerifiedInstaller& operator=(VerifiedInstaller&& other) noexcept;
+    VerifiedInstaller(const VerifiedInstaller&) = delete;
+    VerifiedInstaller& operator=(const VerifiedInstaller&) = delete;
+    ~VerifiedInstaller();
+    bool empty() const { return fd_ < 0; }
+
+private:
+    friend VerifyEnd endFunVerifyInstaller(int, const std::string&, const std::string&, VerifiedInstaller*,
+                                           const std::atomic<bool>*);
+    friend bool bFunStartInstaller(const VerifiedInstaller&, const std::string&);
+    int fd_ = -1;
+};
+
+// Starts the verified copy, detached, with no shell (fexecve of the sealed
+// file; a script's interpreter reads it through /dev/fd/N). shownName is its
+// argv[0]. False with errno set when it could not be started.
+bool bFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName);
 
 // Settings key of the largest installer accepted, in MB; 0, a missing key or
 // a value below 1 means kDefaultInstallerLimitMb.
@@ -82,6 +123,8 @@ extern const char* const kSizeLimitKey;
 constexpr int kDefaultInstallerLimitMb = 512;
 
 // --- GUI thread ------------------------------------------------------------------------------
+// Tells a fault of the network library in a box: the headline, then the reason.
+void vFunShowNetworkFault(const NetworkFault& fault);
 // The update server's base address without a trailing "/", "" when none is set.
 std::string strFunUpdateAddress(TFGlowna* main);
 // Starts a check on a worker thread: mode 0 asks from the menu (every outcome is

@@ -2,8 +2,12 @@
 // publisher's key from the program folder; then the program ends without a
 // question. Anything else starts nothing, removes the file and goes on.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/fanotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -30,47 +34,145 @@ const char* const kKeyRefused =
 const char* const kSaveFirst =
     "Przed aktualizacją programu zapisz dane a następnie uruchom aktualizację.\nPomoc->Sprawdź czy jest nowa wersja";
 
-// Puts another file at a path from a thread of its own, at the moment the
-// program forks to start a process: after the installer was checked, before
-// it is started. The fork waits until the swap is done.
-class ForkSwapper {
+// Runs an action on a thread of its own at the moment the program next forks
+// to start a process: after the installer was checked, before it is started.
+// The fork waits until the action is done.
+class AtNextFork {
 public:
-    ForkSwapper(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {
+    explicit AtNextFork(std::function<bool()> action) : action_(std::move(action)) {
         if (::pipe2(go_, O_CLOEXEC) != 0 || ::pipe2(done_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         thread_ = std::thread([this] {
             char c;
             if (::read(go_[0], &c, 1) != 1 || c != 's') return;
-            swapped = ::rename(from_.c_str(), to_.c_str()) == 0;
+            done = action_();
             (void)!::write(done_[1], "d", 1);
         });
         static std::once_flag once;
-        std::call_once(once, [] { ::pthread_atfork(&ForkSwapper::prepare, nullptr, nullptr); });
+        std::call_once(once, [] { ::pthread_atfork(&AtNextFork::prepare, nullptr, nullptr); });
         pid_ = ::getpid();
         armed().store(this);
     }
-    ~ForkSwapper() {
+    ~AtNextFork() {
         armed().store(nullptr);
         (void)!::write(go_[1], "q", 1);
         thread_.join();
         for (int fd : {go_[0], go_[1], done_[0], done_[1]}) ::close(fd);
     }
-    std::atomic<bool> swapped{false};
+    std::atomic<bool> done{false};
 
 private:
-    static std::atomic<ForkSwapper*>& armed() {
-        static std::atomic<ForkSwapper*> a{nullptr};
+    static std::atomic<AtNextFork*>& armed() {
+        static std::atomic<AtNextFork*> a{nullptr};
         return a;
     }
     static void prepare() {
-        ForkSwapper* s = armed().load();
+        AtNextFork* s = armed().load();
         if (!s || ::getpid() != s->pid_ || !armed().compare_exchange_strong(s, nullptr)) return;
         char c;
         if (::write(s->go_[1], "s", 1) == 1) (void)!::read(s->done_[0], &c, 1);
     }
-    std::string from_, to_;
+    std::function<bool()> action_;
     int go_[2], done_[2];
     pid_t pid_;
     std::thread thread_;
+};
+
+// A second process of the user's that truncates the file at a path and
+// writes other bytes into that same file: when told, or at the moment the
+// program reads a file of that folder for the readAt-th time (fanotify holds
+// that read until the file is rewritten; only root may watch so). The kernel
+// reports reads only through descriptors opened after the watch began: it is
+// made before the file is.
+class Rewriter {
+public:
+    Rewriter(const std::string& path, const std::string& bytes, int readAt = 0) {
+        const std::string folder = path.substr(0, path.find_last_of('/'));
+        int cmd[2], reply[2];
+        if (::pipe2(cmd, O_CLOEXEC) != 0 || ::pipe2(reply, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only system calls from here on: the test program has threads.
+            ::close(cmd[1]);
+            ::close(reply[0]);
+            serve(path.c_str(), folder.c_str(), bytes.data(), bytes.size(), readAt, cmd[0], reply[1]);
+        }
+        ::close(cmd[0]);
+        ::close(reply[1]);
+        cmd_ = cmd[1];
+        reply_ = reply[0];
+        char c = 0;
+        watching = ::read(reply_, &c, 1) == 1 && c == '1';
+    }
+    ~Rewriter() {
+        (void)!::write(cmd_, "q", 1);
+        int status;
+        ::waitpid(pid_, &status, 0);
+        ::close(cmd_);
+        ::close(reply_);
+    }
+    bool rewriteNow() {
+        char c = 0;
+        return ::write(cmd_, "w", 1) == 1 && ::read(reply_, &c, 1) == 1 && c == 'd';
+    }
+    // How often the file was rewritten so far.
+    int rewrites() {
+        char c = 0;
+        return ::write(cmd_, "n", 1) == 1 && ::read(reply_, &c, 1) == 1 ? c : -1;
+    }
+    bool watching = false;  // the reads are watched (readAt given and fanotify allowed)
+
+private:
+    [[noreturn]] static void serve(const char* path, const char* folder, const char* bytes, size_t size,
+                                   int readAt, int cmd, int reply) {
+        int fan = -1;
+        if (readAt > 0) {
+            fan = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+            if (fan >= 0 &&
+                ::fanotify_mark(fan, FAN_MARK_ADD, FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, folder) != 0) {
+                ::close(fan);
+                fan = -1;
+            }
+        }
+        (void)!::write(reply, fan >= 0 ? "1" : "0", 1);
+        char count = 0;
+        int reads = 0;
+        auto rewrite = [&] {
+            int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) return false;
+            bool ok = true;
+            for (size_t at = 0; ok && at < size;) {
+                ssize_t w = ::write(fd, bytes + at, size - at);
+                ok = w > 0;
+                at += ok ? size_t(w) : 0;
+            }
+            ok = ::close(fd) == 0 && ok;
+            count = char(count + (ok ? 1 : 0));
+            return ok;
+        };
+        for (;;) {
+            pollfd p[2] = {{cmd, POLLIN, 0}, {fan, POLLIN, 0}};
+            if (::poll(p, fan >= 0 ? 2 : 1, -1) < 0) continue;
+            if (p[0].revents) {
+                char c;
+                if (::read(cmd, &c, 1) != 1 || c == 'q') ::_exit(0);
+                if (c == 'w') (void)!::write(reply, rewrite() ? "d" : "x", 1);
+                if (c == 'n') (void)!::write(reply, &count, 1);
+            }
+            if (fan >= 0 && p[1].revents) {
+                alignas(fanotify_event_metadata) char buf[4096];
+                ssize_t n = ::read(fan, buf, sizeof buf);
+                for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buf); n > 0 && FAN_EVENT_OK(e, n);
+                     e = FAN_EVENT_NEXT(e, n)) {
+                    if ((e->mask & FAN_ACCESS_PERM) && ++reads == readAt) rewrite();
+                    fanotify_response r{e->fd, FAN_ALLOW};
+                    (void)!::write(fan, &r, sizeof r);
+                    if (e->fd >= 0) ::close(e->fd);
+                }
+            }
+        }
+    }
+    pid_t pid_ = -1;
+    int cmd_ = -1, reply_ = -1;
 };
 
 // Peak memory of this process in KiB, and its reset.
@@ -93,11 +195,12 @@ protected:
     KeyPair publisher;
     std::string marker;
     std::string installer;
+    std::string program;
 
     void SetUp() override {
         UpdateTest::SetUp();
         // A program folder of the test's own holding the publisher's key.
-        std::string program = home.path("program");
+        program = home.path("program");
         ::mkdir(program.c_str(), 0700);
         testenv::writeFile(program + "/aktualizacja.pub", publisher.publicHex());
         ::chmod((program + "/aktualizacja.pub").c_str(), 0644);
@@ -107,20 +210,31 @@ protected:
         main->show();
     }
 
+    // A new start of the program, after one that ended for an installer.
+    void restart() {
+        makeWindow();
+        FAktualizacja = dialog.get();
+        ASSERT_TRUE(start());
+        main->strProgramDir = program;
+        main->show();
+        dialogs.clear();
+    }
+
     void serve(const std::string& body, const std::string* signature) {
         server->route(kInstallerUrlPath, {200, body});
         if (signature) server->route(std::string(kInstallerUrlPath) + ".sig", {200, *signature});
     }
 
     // The offer taken through the main window's timer: the dialog downloads,
-    // "Zainstaluj" is clicked as soon as it is offered.
-    void takeOffer() {
+    // "Zainstaluj" is clicked as soon as it is offered (beforeInstall runs just before).
+    void takeOffer(const std::function<void()>& beforeInstall = {}) {
         bool clicked = false;
         QTimer clicker;
         QObject::connect(&clicker, &QTimer::timeout, [&] {
             if (!clicked && dialog->isVisible() && !dialog->bDownloading()) {
                 clicked = true;
                 ASSERT_EQ(dialog->btnClose->text(), "Zainstaluj");
+                if (beforeInstall) beforeInstall();
                 dialog->btnClose->click();
             }
         });
@@ -260,15 +374,137 @@ TEST_F(UpdateInstallTest, FileSwappedInBetweenTheCheckAndTheStartNeverRuns) {
     testenv::writeFile(evil, "#!/bin/sh\necho evil > '" + evilMarker + "'\n");
     ::chmod(evil.c_str(), 0755);
     {
-        ForkSwapper swapper(evil, downloadPath());
+        AtNextFork swapper([&] { return ::rename(evil.c_str(), downloadPath().c_str()) == 0; });
         takeOffer();
-        EXPECT_TRUE(swapper.swapped.load()) << "the swap did not take place";
+        EXPECT_TRUE(swapper.done.load()) << "the swap did not take place";
     }
     EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
     QThread::msleep(300);
     EXPECT_FALSE(testenv::exists(evilMarker));
     EXPECT_TRUE(main->bCloseWithoutAsking);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A second process of the user's truncates and rewrites the downloaded file
+// itself (its own inode) while it is checked, or after the check just before
+// the start. Only the signed bytes ever run, or nothing runs and the dialog
+// says why. The installer is a script (read by its interpreter through
+// /dev/fd/N) or a program (a copy of bash, which runs BASH_ENV).
+TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
+    const std::string evilMarker = home.path("podmieniono");
+    // A script several read pieces long whose first piece holds the command.
+    auto script = [](const std::string& line, char filler) {
+        std::string s = "#!/bin/sh\n" + line + "\nexit 0\n";
+        s += "#" + std::string(4095 - s.size() - 1, filler) + "\n";
+        for (int i = 0; i < 12000; ++i) s += std::string("# ") + filler + " wypelnienie\n";
+        return s;
+    };
+    const std::string signedScript = script("echo ok > '" + marker + "'", 'a');
+    // The same length, and the same bytes after the first piece: only the command differs.
+    const std::string evilHead = script("echo zle > '" + evilMarker + "'", 'a');
+    const std::string evilWhole = script("echo zle > '" + evilMarker + "'", 'b');
+    ASSERT_EQ(signedScript.size(), evilHead.size());
+    ASSERT_GT(signedScript.size(), 128u * 1024);
+    const std::string bash = testenv::readFile("/bin/bash");
+    ASSERT_EQ(bash.compare(0, 4, "\x7f" "ELF"), 0);
+    const std::string bashEnv = home.path("bash_env");
+    testenv::writeFile(bashEnv, "echo ok > '" + marker + "'\nexit 0\n");
+    ::setenv("BASH_ENV", bashEnv.c_str(), 1);
+
+    enum When { AsItIsRead, BeforeTheStart };
+    struct {
+        const char* name;
+        const std::string& installer;
+        const std::string& rewritten;
+        When when;
+        bool signedRuns;  // else nothing runs and the dialog says why
+    } rows[] = {
+        {"script, its command rewritten as it is read", signedScript, evilHead, AsItIsRead, true},
+        {"script, wholly rewritten as it is read", signedScript, evilWhole, AsItIsRead, false},
+        {"script, rewritten just before the start", signedScript, evilHead, BeforeTheStart, true},
+        {"program, rewritten as a script just before the start", bash, evilHead, BeforeTheStart, true},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.when == AsItIsRead && ::geteuid() != 0) {
+            std::cout << "skipped (only root may watch the reads): " << r.name << std::endl;
+            continue;
+        }
+        restart();
+        ::unlink(marker.c_str());
+        server = std::make_unique<TestHttpServer>();
+        setAddress(server->base());
+        std::string sig = publisher.sign(r.installer);
+        serve(r.installer, &sig);
+        std::unique_ptr<Rewriter> rewriter;
+        std::unique_ptr<AtNextFork> atFork;
+        if (r.when == AsItIsRead) {
+            // Nothing reads the download's folder before the check; its second read is in the middle of it.
+            ::mkdir((dataDir() + "/aktualizacja").c_str(), 0700);
+            rewriter = std::make_unique<Rewriter>(downloadPath(), r.rewritten, 2);
+            ASSERT_TRUE(rewriter->watching) << "fanotify refused";
+        }
+        takeOffer([&] {
+            // The download is complete and offered: the second process takes aim at its file.
+            if (r.when == BeforeTheStart) {
+                rewriter = std::make_unique<Rewriter>(downloadPath(), r.rewritten);
+                atFork = std::make_unique<AtNextFork>([&] { return rewriter->rewriteNow(); });
+            }
+        });
+        ASSERT_TRUE(rewriter);
+        if (r.signedRuns) {
+            EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_TRUE(main->bCloseWithoutAsking);
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
+            EXPECT_FALSE(main->bCloseWithoutAsking);
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_FALSE(testenv::exists(downloadPath()));
+        }
+        // The file was rewritten (a removed file is rewritten no more).
+        EXPECT_EQ(rewriter->rewrites(), 1);
+        if (atFork) {
+            EXPECT_TRUE(atFork->done.load());
+        }
+        atFork.reset();
+        rewriter.reset();
+        QThread::msleep(300);
+        EXPECT_FALSE(testenv::exists(evilMarker));
+        ::unlink(evilMarker.c_str());
+    }
+    ::unsetenv("BASH_ENV");
+}
+
+// The checked copy is made in memory; when it cannot be made (here: the
+// process may write no file that large), nothing runs and the dialog says why.
+TEST_F(UpdateInstallTest, InstallerThatCannotBeCopiedIntoMemoryNeverRuns) {
+    std::string big = installer + "#" + std::string(256 * 1024, 'x') + "\n";
+    std::string sig = publisher.sign(big);
+    serve(big, &sig);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    takeOffer([&] {
+        rlimit small = before;
+        small.rlim_cur = 128 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, W("Błąd"));
+    EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Error);
+    EXPECT_EQ(dialogs.shown[0].text,
+              W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego kopię do sprawdzenia "
+                "i uruchomienia albo system odmówił jej utworzenia.\nKod błędu: ") +
+                  std::to_wstring(EFBIG) + W("\nPlik został usunięty i nie zostanie uruchomiony."));
+    EXPECT_FALSE(testenv::exists(downloadPath()));
+    EXPECT_FALSE(main->bCloseWithoutAsking);
+    EXPECT_TRUE(main->isVisible());
+    QThread::msleep(300);
+    EXPECT_FALSE(testenv::exists(marker));
 }
 
 TEST_F(UpdateInstallTest, DataFoldersThatOthersCouldWriteAreMadeOwnerOnly) {
