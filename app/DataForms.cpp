@@ -71,10 +71,6 @@ DataForm onDemand(Form*& global, int index) {
     return d;
 }
 
-}  // namespace
-
-namespace {
-
 // The certificate forms' rows, kept for the forms that load later.
 std::shared_ptr<const RecordList<structDataRow>> copyOfRows(const RecordList<structDataRow>& rows) {
     auto copy = std::make_shared<RecordList<structDataRow>>();

@@ -65,7 +65,6 @@ struct FormSet {
     // Empties the ten forms after a learner could not be loaded: they hold no
     // learner until the next load or clear, and give nothing to print or save.
     void dropLearner();
-    bool holdsLearner() const { return !dropped_; }
     // The ten forms' rows in their transfer order; false, with nothing
     // collected, while the forms hold no learner.
     bool collectLearner(RecordList<structDataRow>* rows);
