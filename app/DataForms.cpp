@@ -71,7 +71,56 @@ DataForm onDemand(Form*& global, int index) {
     return d;
 }
 
+// The certificate forms' rows, kept for the forms that load later.
+std::shared_ptr<const RecordList<structDataRow>> copyOfRows(const RecordList<structDataRow>& rows) {
+    auto copy = std::make_shared<RecordList<structDataRow>>();
+    copy->reserve(rows.size());
+    for (const auto& r : rows)
+        if (r && r->id != "DANE UCZNIA") copy->push_back(std::make_unique<structDataRow>(*r));
+    return copy;
+}
+
 }  // namespace
+
+void FormSet::loadLearner(RecordList<structDataRow>* rows) {
+    dropped_ = false;
+    if (learner.load) learner.load(rows);
+    // A certificate form that can wait is filled when it is looked at (drawn,
+    // shown or collected by a save), with the same rows and learner data.
+    std::shared_ptr<const RecordList<structDataRow>> later;
+    for (DataForm& form : cert) {
+        if (form.loadLater) {
+            if (!later) later = copyOfRows(*rows);
+            form.loadLater(later);
+        } else if (form.load) {
+            form.load(rows);
+        }
+    }
+}
+
+void FormSet::clearForNewLearner() {
+    dropped_ = false;
+    if (learner.clear) learner.clear();
+    for (DataForm& form : cert)
+        if (form.clear) form.clear();
+}
+
+void FormSet::dropLearner() {
+    clearForNewLearner();
+    dropped_ = true;
+}
+
+bool FormSet::collectLearner(RecordList<structDataRow>* rows) {
+    if (dropped_) return false;
+    if (learner.collect) learner.collect(rows);
+    for (DataForm& form : cert)
+        if (form.collect) form.collect(rows);
+    return true;
+}
+
+QDialog* FormSet::learnerCertificate(int index) {
+    return dropped_ || index < 0 || index >= int(cert.size()) ? nullptr : cert[index].form();
+}
 
 int createSchoolAndLearnerForms() {
     FormSet& set = dataForms();

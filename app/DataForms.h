@@ -56,6 +56,23 @@ struct FormSet {
     std::function<int()> showSchool;
     // The learner form's mode and edited table (bEditMode, strEditedTable).
     std::function<void(bool editMode, const std::string& table)> setLearnerMode;
+
+    // The learner's rows into the ten forms, the learner form first: every
+    // certificate form copies the learner's data from it.
+    void loadLearner(RecordList<structDataRow>* rows);
+    // Empties the ten forms for a learner about to be typed in.
+    void clearForNewLearner();
+    // Empties the ten forms after a learner could not be loaded: they hold no
+    // learner until the next load or clear, and give nothing to print or save.
+    void dropLearner();
+    // The ten forms' rows in their transfer order; false, with nothing
+    // collected, while the forms hold no learner.
+    bool collectLearner(RecordList<structDataRow>* rows);
+    // Certificate form `cert` holding the learner; null while there is none.
+    QDialog* learnerCertificate(int cert);
+
+private:
+    bool dropped_ = false;
 };
 
 // The program's one set.

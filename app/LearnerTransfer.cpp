@@ -23,14 +23,6 @@ namespace {
 
 std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
 
-// The ten forms in the order their rows are collected and handed out.
-std::vector<app::DataForm*> transferOrder() {
-    app::FormSet& f = app::dataForms();
-    std::vector<app::DataForm*> order{&f.learner};
-    for (auto& c : f.cert) order.push_back(&c);
-    return order;
-}
-
 // The learner's table: "PESEL" and the PESEL number the learner form holds now.
 std::string learnerTable(const RecordList<structDataRow>& rows) {
     for (const auto& r : rows)
@@ -38,16 +30,15 @@ std::string learnerTable(const RecordList<structDataRow>& rows) {
     return "PESEL";
 }
 
-// The certificate forms' rows, kept for the forms that load later.
-std::shared_ptr<const RecordList<structDataRow>> copyOfRows(const RecordList<structDataRow>& rows) {
-    auto copy = std::make_shared<RecordList<structDataRow>>();
-    copy->reserve(rows.size());
-    for (const auto& r : rows)
-        if (r && r->id != "DANE UCZNIA") copy->push_back(std::make_unique<structDataRow>(*r));
-    return copy;
-}
-
 void warnNoLearner() { platform::showWarning(W("Nie wybrano ucznia z listy"), W("Brak wyboru")); }
+
+// A learner that could not be loaded: the forms and the preview keep nothing
+// of the learner loaded before, so nothing of it is printed or saved under
+// the new selection.
+void forgetLearner(TFGlowna* main) {
+    app::dataForms().dropLearner();
+    render::vFunShowPlainSheet(main);
+}
 
 bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table) {
     return std::any_of(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return e.table == table; });
@@ -74,8 +65,12 @@ bool bFunSaveStudentData(TFGlowna* main) {
     waiting.emplace(FWait);
     std::string path = f.strFunGetTmpFilePath();
     main->listCertData.clear();
-    for (app::DataForm* form : transferOrder())
-        if (form->collect) form->collect(&main->listCertData);
+    if (!app::dataForms().collectLearner(&main->listCertData)) {
+        waiting.reset();
+        busy.reset();
+        warnNoLearner();
+        return false;
+    }
     if (platform::Progress* bar = platform::waitProgress()) bar->setRange(0, int(main->listCertData.size()));
 
     std::string table = learnerTable(main->listCertData);
@@ -110,21 +105,11 @@ bool bFunLoadStudentData(TFGlowna* main, std::string table) {
     if (path.empty() || !app::documentStore().loadCertData(f, path, table, &main->listCertData)) {
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd podczas próby wczytania danych.\n\n") << f.ossError.str();
+        forgetLearner(main);
         platform::showError(f.wstrFunStreamToWide(msg));
         return false;
     }
-    // The learner form first: every certificate form copies the learner's data from it.
-    // A certificate form that can wait is filled when it is looked at (drawn,
-    // shown or collected by a save), with the same rows and learner data.
-    std::shared_ptr<const RecordList<structDataRow>> later;
-    for (app::DataForm* form : transferOrder()) {
-        if (form->loadLater) {
-            if (!later) later = copyOfRows(main->listCertData);
-            form->loadLater(later);
-        } else if (form->load) {
-            form->load(&main->listCertData);
-        }
-    }
+    app::dataForms().loadLearner(&main->listCertData);
     return true;
 }
 
@@ -132,14 +117,19 @@ void TFGlowna::TreeViewClick() {
     std::string table;
     if (!bFunSelectedLearner(nullptr) || !bFunLoadSelectedLearner(table)) return;
     int cert = iSelectedCert();
-    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().cert[cert].form(), false, cert, iCertPageCount[cert]);
+    if (cert >= 0) vFunDrawCertificate(this, app::dataForms().learnerCertificate(cert), false, cert, iCertPageCount[cert]);
     vFunUpdatePopupMenu(this);
 }
 
 bool TFGlowna::bFunLoadSelectedLearner(std::string& table) {
     // The node's own table (which may be empty); a node whose learner the
     // list no longer holds loads nothing.
-    if (!bFunSelectedLearner(&table) || !listed(listStudents, table)) {
+    if (!bFunSelectedLearner(&table)) {
+        warnNoLearner();
+        return false;
+    }
+    if (!listed(listStudents, table)) {
+        forgetLearner(this);
         warnNoLearner();
         return false;
     }
@@ -153,10 +143,15 @@ void TFGlowna::DrukujToolButtonClick() {
         return;
     }
     int cert = iSelectedCert();
+    // Never another learner's certificate under this selection.
+    QDialog* form = app::dataForms().learnerCertificate(cert);
+    if (!form) {
+        warnNoLearner();
+        return;
+    }
     // A drawing that failed has shown its message: blank pictures are never printed.
     TFDrukuj* print = formOnUse(FDrukuj);
-    if (print && vFunDrawCertificate(this, app::dataForms().cert[cert].form(), true, cert, iCertPageCount[cert]))
-        print->exec();
+    if (print && vFunDrawCertificate(this, form, true, cert, iCertPageCount[cert])) print->exec();
     bPrintMode = false;
 }
 
@@ -169,9 +164,7 @@ void TFGlowna::DodajUczniaToolButtonClick() {
     bModified = true;
     app::FormSet& forms = app::dataForms();
     if (forms.setLearnerMode) forms.setLearnerMode(false, std::string());
-    if (forms.learner.clear) forms.learner.clear();
-    for (auto& c : forms.cert)
-        if (c.clear) c.clear();
+    forms.clearForNewLearner();
     int before = iSaveCount;
     if (forms.learner.showModal) forms.learner.showModal();
     // A save has put the learner into the list and the tree already.

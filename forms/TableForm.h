@@ -71,14 +71,15 @@ public:
     // Every data control's text ("_DATA_" in its name) by its lower-case name.
     QHash<QString, QString> dataTexts() const;
 
+protected:
     // --- a load put off until the form is looked at ---
     // The form keeps `load` and runs it before anything reads or changes one of
     // its controls through the form (lookups, texts, collecting, showing), so it
     // always holds what it would hold had the load run at once. A later put-off
-    // load replaces it; a clear drops it.
+    // load replaces it; a clear drops it. The controls are reached only through
+    // the form's own functions, each of which runs the load first.
     void vFunPutOffLoad(std::function<void()> load);
 
-protected:
     // Escape does nothing: it does not close the form.
     void keyPressEvent(QKeyEvent* e) override;
     // Registers the component; an edit, combo box or memo also has its wheel
@@ -119,13 +120,14 @@ protected:
     // A control made from one table row, registered.
     QWidget* buildControl(const ControlDef& c, QWidget* parent);
 
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Private, so that no reader skips the put-off load.
     QVector<QWidget*> components_;
     QStringList names_;
     QHash<QString, QWidget*> index_;
 
-    void showEvent(QShowEvent* e) override;
-
-private:
     // One value the rows give a control, in the order the rows give them.
     struct LoadedValue {
         QWidget* control;

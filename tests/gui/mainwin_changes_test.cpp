@@ -158,12 +158,12 @@ TEST_F(ChangesTest, EditCommandsShowTheSelectedLearnerEvenAfterAFailedLoad) {
         db.OpenFile(tmpFile());
         db.ExecuteStatement(std::string("alter table `") + from + "` rename to `" + to + "`");
     };
-    // Anna's table goes missing behind the list's back: her load fails and the forms keep Ola.
+    // Anna's table goes missing behind the list's back: her load fails and the forms hold nobody.
     renameTable("PESEL70010112345", "odlozona");
     dialogs.clear();
     selectCert("Nowak Anna", 2);
     EXPECT_TRUE(shown("Błąd podczas próby wczytania danych."));
-    ASSERT_EQ(learner->edit("Imie_DATA_EDIT")->text(), Q("Ola"));
+    ASSERT_TRUE(learner->edit("Imie_DATA_EDIT")->text().isEmpty());
     size_t formsBefore = shownForms.size();
     dialogs.queueAnswer(Answer::No);  // the template question
     main->EdytujSwiadectwoToolButtonClick();

@@ -2,7 +2,9 @@
 // forms' OK buttons save through the main window, and a learner loads into
 // every form.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <map>
 
@@ -14,7 +16,9 @@
 #include "forms/Wel3Unit.h"
 #include "forms/Wel4Unit.h"
 #include "forms/Wel5Unit.h"
+#include "forms/Wel6Unit.h"
 #include "forms/WelBase.h"
+#include "render/Drukowanie.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -308,6 +312,115 @@ TEST_F(ProgramFormsTest, AFailedLearnerEditKeepsTheLearnerAsStored) {
         EXPECT_TRUE(rowsOf(tmpFile(), "PESEL70010199999").empty());
         EXPECT_EQ(treeTexts(), QStringList({Q("Lis Ola"), Q("Nowak Anna")}));
     }
+}
+
+// A store that cannot read one learner's rows, as with a damaged table.
+class FailingLoad : public SqliteStore {
+public:
+    std::string table;
+    bool loadCertData(classFunction& f, const std::string& path, const std::string& t,
+                      RecordList<structDataRow>* out) override {
+        if (t != table) return SqliteStore::loadCertData(f, path, t, out);
+        f.vFunSetError("SQL exception: \nSQLITE_CORRUPT", "");
+        return false;
+    }
+};
+
+// A click whose load fails leaves the forms holding no learner: the learner
+// loaded before is not previewed, printed or saved under the new selection,
+// and a form made only afterwards holds nothing of it either.
+TEST_F(ProgramFormsTest, AFailedLoadLeavesNothingOfThePreviousLearner) {
+    addLearner("Nowak", "Anna", "70010112345", 0);
+    addLearner("Lis", "Jan", "72010112345", 1);
+    const std::string doc = home.path("grupa.sqwel");
+    dialogs.queueFile(doc);
+    ASSERT_TRUE(main->bFunSave());
+    newStart(doc);
+    auto preview = [this] { return main->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage plainSheet = preview();
+    const std::string anna = "PESEL70010112345";
+    const auto annaRows = storedRows(tmpFile(), anna);
+
+    selectCert("Nowak Anna", 4);
+    ASSERT_EQ(FWel4->text(Q("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT")), Q("Anna Nowak"));
+    ASSERT_EQ(FWel6, nullptr);
+    ASSERT_NE(preview(), plainSheet);
+
+    FailingLoad failing;
+    failing.table = "PESEL72010112345";
+    app::setDocumentStore(&failing);
+    selectCert("Lis Jan", 4);
+    EXPECT_TRUE(shown("Błąd podczas próby wczytania danych.\n\nSQL exception"));
+    EXPECT_TRUE(FDaneUcznia->Nazwisko_DATA_EDIT->text().isEmpty());
+    EXPECT_TRUE(FDaneUcznia->NumerPesel_DATA_EDIT->text().isEmpty());
+    EXPECT_TRUE(FWel4->text(Q("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT")).isEmpty());
+    auto* made = static_cast<forms::TFWelBase*>(app::dataForms().cert[5].form());
+    EXPECT_TRUE(made->text(Q("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT")).isEmpty()) << "form 6, made after the failure";
+    EXPECT_TRUE(preview() == plainSheet) << "Anna's certificate stays on the preview";
+
+    // Print: the warning, and no print dialog.
+    auto printDialogShown = [this] {
+        bool shownDialog = false;
+        QTimer::singleShot(0, [&shownDialog] {
+            if (FDrukuj && FDrukuj->isVisible()) {
+                shownDialog = true;
+                FDrukuj->reject();
+            }
+        });
+        main->DrukujToolButtonClick();
+        QCoreApplication::processEvents();
+        return shownDialog;
+    };
+    dialogs.clear();
+    EXPECT_FALSE(printDialogShown());
+    EXPECT_EQ(dialogs.messageTexts(), std::vector<std::wstring>{L"Nie wybrano ucznia z listy"});
+    if (!dialogs.shown.empty()) {
+        EXPECT_EQ(dialogs.shown[0].caption, L"Brak wyboru");
+    }
+
+    // Edit: both commands load Jan again, which fails again; no form is shown.
+    dialogs.clear();
+    typing.push_back([] { ADD_FAILURE() << "a form was shown"; });
+    main->EdytujSwiadectwoToolButtonClick();
+    main->EdytujDaneUczniaToolButtonClick();
+    typing.clear();
+    EXPECT_EQ(dialogs.messageTexts().size(), 2u);
+    EXPECT_TRUE(shown("Błąd podczas próby wczytania danych."));
+
+    // Save: the OK of a certificate form and of the learner form (a new
+    // number, so no question comes first) store nothing.
+    struct Save {
+        const char* what;
+        std::function<void()> typeAndOk;
+    } saves[] = {
+        {"certificate form", [] {
+             FWel4->setText(Q("ZMIENNA_WymiarGodzin_STR1_DATA_EDIT"), Q("120"));
+             FWel4->OKButtonClick();
+         }},
+        {"learner form", [] {
+             FDaneUcznia->Nazwisko_DATA_EDIT->setText(Q("Nowy"));
+             FDaneUcznia->Imie_DATA_EDIT->setText(Q("Uczeń"));
+             FDaneUcznia->NumerPesel_DATA_EDIT->setText(Q("75010112345"));
+             FDaneUcznia->Plec_DATA_COMBOBOX->setCurrentIndex(0);
+             FDaneUcznia->OKButtonClick();
+         }},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.what);
+        dialogs.clear();
+        const int savesBefore = main->iSaveCount;
+        save.typeAndOk();
+        EXPECT_EQ(main->iSaveCount, savesBefore);
+        EXPECT_EQ(dialogs.messageTexts(), std::vector<std::wstring>{L"Nie wybrano ucznia z listy"});
+        EXPECT_EQ(storedRows(tmpFile(), anna), annaRows);
+        EXPECT_EQ(treeTexts(), QStringList({Q("Lis Jan"), Q("Nowak Anna")}));
+    }
+
+    // Anna loaded again prints as before.
+    selectCert("Nowak Anna", 4);
+    EXPECT_EQ(FWel4->text(Q("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT")), Q("Anna Nowak"));
+    EXPECT_TRUE(printDialogShown());
+    app::setDocumentStore(nullptr);
 }
 
 TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThem) {
