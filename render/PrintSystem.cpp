@@ -113,12 +113,15 @@ public:
     // jobEnded, so that its acceptance and its options are ours to know.
     bool jobStarting(QPrinter& printer, int duplex, QString* reason) override {
         jobDuplex = duplex;
-        if (!spool || !spool->isValid()) spool = std::make_unique<QTemporaryDir>();
+        // Qt names no folder at all for a TMPDIR that is not there (the root, for
+        // a template); the system's own rule then takes /tmp.
+        const QString temp = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
+        if (!spool || !spool->isValid()) spool = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/wydruk-XXXXXX"));
         // Without a spool file the printer object would print by itself, on whatever queue it kept.
         if (!spool->isValid()) {
             if (reason)
                 *reason = QStringLiteral("Nie można utworzyć folderu wydruku w folderze tymczasowym:\n%1\n%2")
-                              .arg(QDir::tempPath(), spool->errorString());
+                              .arg(temp, spool->errorString());
             return false;
         }
         spoolFile = spool->filePath(QStringLiteral("zadanie.prn"));

@@ -382,6 +382,32 @@ TEST_F(CupsPrintTest, AJobWhoseDrawingFailsLeavesNoSpoolFileAndReachesNoQueue) {
     EXPECT_EQ(entriesUnder(tmp, QDir::AllEntries), "");
 }
 
+// A job that cannot be spooled is refused with the reason, and reaches no queue.
+TEST_F(CupsPrintTest, AJobThatCannotBeSpooledIsRefusedAndReachesNoQueue) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    // A temporary folder where no one, not even root, can make a folder.
+    qputenv("TMPDIR", "/proc");
+    EXPECT_TRUE(printStaysOpen(1));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    const std::wstring start = W("Nie można rozpocząć wydruku na drukarce:\n") + cups->queue.toStdWString() +
+                               W("\n\nNie można utworzyć folderu wydruku w folderze tymczasowym:\n/proc\n");
+    EXPECT_EQ(dialogs.shown[0].text.rfind(start, 0), 0u) << QString::fromStdWString(dialogs.shown[0].text).toStdString();
+    EXPECT_EQ(jobs(true, true), 0);
+    QThread::msleep(500);
+    EXPECT_TRUE(cups->outputs().isEmpty());
+
+    // A temporary folder that is not there: the system's /tmp, as everywhere.
+    // (Without a temporary folder the queue's PPD cannot be read: no duplex.)
+    qputenv("TMPDIR", QFile::encodeName(tmp + "/brak"));
+    dialogs.clear();
+    EXPECT_FALSE(printStaysOpen(0));
+    EXPECT_EQ(alerts(), 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(printtest::pdfPages(awaitOutput()), 1);
+}
+
 TEST_F(CupsPrintTest, TheSetUpDialogSetsUpAndOnlyCopiesAndThePrintersOwnOptionsReachTheJob) {
     prepareCertificate();
     addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
