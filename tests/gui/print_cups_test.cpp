@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
@@ -344,14 +343,6 @@ TEST_F(CupsPrintTest, AQueueRemovedWhileTheDialogIsOpenRefusesTheJobAndNoOtherQu
     }
     QThread::msleep(500);
     EXPECT_TRUE(cups->outputs().isEmpty());
-}
-
-// The entries of a kind under a folder, one a line.
-std::string entriesUnder(const QString& folder, QDir::Filters kind) {
-    QStringList out;
-    for (QDirIterator it(folder, kind | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-        out << it.next();
-    return out.join('\n').toStdString();
 }
 
 TEST_F(CupsPrintTest, AJobWhoseDrawingFailsLeavesNoSpoolFileAndReachesNoQueue) {

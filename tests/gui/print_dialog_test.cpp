@@ -243,6 +243,16 @@ TEST_F(PrintDialogTest, AJobThePrintSystemDoesNotAcceptIsNeverReportedPrinted) {
     EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjmuje wydruków:\nStara"));
     EXPECT_TRUE(printers->jobs.empty());
     EXPECT_NE(dlg->result(), QDialog::Accepted);
+    // A queue the print system does not know: refused, nothing started.
+    printers->states["Stara"] = render::QueueState();
+    printers->states["Stara"].known = false;
+    printers->states["Stara"].reason = "Nie ma takiej kolejki";
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjęła wydruku:\nStara\n\nNie ma takiej kolejki"));
+    EXPECT_TRUE(printers->jobs.empty());
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
 }
 
 TEST_F(PrintDialogTest, MillimetresToDevicePixels) {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,6 +28,7 @@
 
 #include "app/Application.h"
 #include "app/GlownaUnit.h"
+#include "print_support.h"
 #include "render/PrintSystem.h"
 #include "storage/classFunction.h"
 #include "support/TestEnv.h"
@@ -36,15 +36,6 @@
 namespace {
 
 const char* const kRole = "WEL_TEST_PROGRAM_ROLE";
-
-// The entries under a folder, one a line.
-std::string entriesUnder(const QString& folder) {
-    QStringList out;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext();)
-        out << it.next();
-    return out.join('\n').toStdString();
-}
 
 // --- the child: the program, and a user who prints once and leaves ---------------------------
 
@@ -57,7 +48,7 @@ void userActs() {
         render::PrintJob job(render::programPrinter(), QStringLiteral("Biuro"));
         QString why;
         job.starting(QPrinter::DuplexNone, &why);
-        spooled = !entriesUnder(QDir::tempPath()).empty();
+        spooled = !printtest::entriesUnder(QDir::tempPath()).empty();
         return;
     }
     // A box is cancelled, but the question whether to leave gets its yes; the
@@ -94,7 +85,7 @@ int runAsTheProgram() {
     app::runProgram(1, argv);
     // What the program left once it returned, before the process's own end
     // can tidy anything up.
-    std::printf("spooled=%d shown=%d left=%s\n", int(spooled), int(windowShown), entriesUnder(QDir::tempPath()).c_str());
+    std::printf("spooled=%d shown=%d left=%s\n", int(spooled), int(windowShown), printtest::entriesUnder(QDir::tempPath()).c_str());
     std::fflush(stdout);
     ::_exit(0);
 }

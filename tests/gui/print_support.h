@@ -3,6 +3,8 @@
 // pages and the ink of a PDF through poppler's tools.
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
 #include <QPaintEngine>
@@ -142,6 +144,14 @@ private:
     Step step;
     mutable Engine engine;
 };
+
+// The entries of a kind under a folder (its files, folders, or all), one a line.
+inline std::string entriesUnder(const QString& folder, QDir::Filters kind = QDir::AllEntries) {
+    QStringList out;
+    for (QDirIterator it(folder, kind | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        out << it.next();
+    return out.join('\n').toStdString();
+}
 
 inline QString run(const QString& program, const QStringList& args) {
     QProcess p;
