@@ -91,7 +91,9 @@ bool movesThePage(const QString& name) {
 QByteArray queueOf(const QString& printer) { return printer.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
 // CUPS's own words for a queue it does not have do not say what happened.
-QString unknownQueue() { return QStringLiteral("Drukarka nie istnieje w systemie drukowania (mogła zostać usunięta)."); }
+QString unknownQueue() {
+    return QStringLiteral("Drukarka nie istnieje w systemie drukowania (mogła zostać usunięta).");
+}
 
 class SystemPrinters : public PrintSystem {
 public:
@@ -116,7 +118,8 @@ public:
         // Qt names no folder at all for a TMPDIR that is not there (the root, for
         // a template); the system's own rule then takes /tmp.
         const QString temp = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
-        if (!spool || !spool->isValid()) spool = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/wydruk-XXXXXX"));
+        if (!spool || !spool->isValid())
+            spool = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/wydruk-XXXXXX"));
         // Without a spool file the printer object would print by itself, on whatever queue it kept.
         if (!spool->isValid()) {
             if (reason)

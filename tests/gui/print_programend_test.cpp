@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -85,7 +84,8 @@ int runAsTheProgram() {
     app::runProgram(1, argv);
     // What the program left once it returned, before the process's own end
     // can tidy anything up.
-    std::printf("spooled=%d shown=%d left=%s\n", int(spooled), int(windowShown), printtest::entriesUnder(QDir::tempPath()).c_str());
+    const std::string left = printtest::entriesUnder(QDir::tempPath());
+    std::printf("spooled=%d shown=%d left=%s\n", int(spooled), int(windowShown), left.c_str());
     std::fflush(stdout);
     ::_exit(0);
 }
