@@ -28,6 +28,7 @@
 #include "maintenance/WaitUnit.h"
 #include "platform/core/Dialogs.h"
 #include "platform/qt/QtDialogs.h"
+#include "render/PrintSystem.h"
 #include "render/Renderer.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -270,6 +271,7 @@ bool installQtTranslations() {
 
 int runProgram(int argc, char** argv) {
     Application app(argc, argv);
+    const render::SpoolFolderGuard spoolFolder;  // the spooled jobs go with the program, however it ends
     app.setApplicationName(QString::fromUtf8("Drukowanie zaświadczeń"));
     // The dialogs outlive the guard below: its handler shows the exception through them.
     static platform::QtDialogs dialogs;

@@ -411,7 +411,8 @@ int TFDrukuj::iFunDuplexIndex() const { return DuplexComboBox->isEnabled() ? Dup
 
 bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& pages) {
     QPrinter& printer = render::programPrinter();
-    render::printSystem().targetJob(printer, render::currentPrinterName());
+    // The job goes to this queue or nowhere; what it spools goes when it does.
+    render::PrintJob job(printer, render::currentPrinterName());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     const int duplex = iFunDuplexIndex();
@@ -425,10 +426,12 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
     // The rectangles are measured from the paper's edge.
     printer.setFullPage(true);
     printer.setDocName(Q("Zaświadczenie"));
-    render::printSystem().jobStarting(printer, mode);
+    const char* const cannotStart = "Nie można rozpocząć wydruku na drukarce:\n";
+    QString reason;
+    if (!job.starting(mode, &reason)) return bFunPrinterError(cannotStart, job.queue(), reason);
 
     QPainter painter;
-    if (!painter.begin(&printer)) return bFunPrinterError("Nie można rozpocząć wydruku na drukarce:\n");
+    if (!painter.begin(&printer)) return bFunPrinterError(cannotStart, job.queue());
     const int dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -438,22 +441,21 @@ bool TFDrukuj::bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& 
         if (!first && !printer.newPage()) {
             printer.abort();
             painter.end();
-            return bFunPrinterError("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n");
+            return bFunPrinterError("Nie można rozpocząć kolejnej strony wydruku na drukarce:\n", job.queue());
         }
         first = false;
         if (p.first) render::vFunPaintPage(painter, *p.first, rectFunPage(p.second, dpiX, dpiY, offsetX, offsetY));
     }
-    if (!painter.end()) return bFunPrinterError("Nie można zakończyć wydruku na drukarce:\n");
+    if (!painter.end()) return bFunPrinterError("Nie można zakończyć wydruku na drukarce:\n", job.queue());
     // Printed only once the print system has taken the job.
-    QString reason;
-    if (!render::printSystem().jobEnded(printer, &reason)) return bFunPrinterError("Drukarka nie przyjęła wydruku:\n", reason);
+    if (!job.handOver(&reason)) return bFunPrinterError("Drukarka nie przyjęła wydruku:\n", job.queue(), reason);
     return true;
 }
 
-bool TFDrukuj::bFunPrinterError(const char* what, const QString& reason) {
+bool TFDrukuj::bFunPrinterError(const char* what, const QString& printer, const QString& reason) {
     classFunction& f = lib();
     std::ostringstream msg;
-    msg << A(what) << f.strFunWideToAnsi(render::currentPrinterName().toStdWString());
+    msg << A(what) << f.strFunWideToAnsi(printer.toStdWString());
     if (!reason.isEmpty()) msg << "\n\n" << f.strFunWideToAnsi(reason.toStdWString());
     f.vFunSetError(msg.str(), "DrukujButtonClick()");
     platform::showError(f.wstrFunStreamToWide(f.ossError));
@@ -464,7 +466,8 @@ bool TFDrukuj::bFunQueueReady() {
     classFunction& f = lib();
     const QString name = render::currentPrinterName();
     const render::QueueState state = render::printSystem().queueState(name);
-    if (!state.accepting) return bFunPrinterError("Drukarka nie przyjmuje wydruków:\n", state.reason);
+    if (!state.known) return bFunPrinterError("Drukarka nie przyjęła wydruku:\n", name, state.reason);
+    if (!state.accepting) return bFunPrinterError("Drukarka nie przyjmuje wydruków:\n", name, state.reason);
     if (state.stopped) {
         std::ostringstream msg;
         msg << A("Drukarka ") << f.strFunWideToAnsi(name.toStdWString())

@@ -80,9 +80,9 @@ private:
     // Before anything is sent: a queue that refuses jobs is an error, a stopped
     // one is told and printed to only when the user wants; false: print nothing.
     bool bFunQueueReady();
-    // The error box of a print on the current printer: the text, the printer's
-    // name and the print system's reason; logged. Always false.
-    bool bFunPrinterError(const char* what, const QString& reason = QString());
+    // The error box of a print on a printer: the text, the printer's name and
+    // the print system's reason; logged. Always false.
+    bool bFunPrinterError(const char* what, const QString& printer, const QString& reason = QString());
 };
 
 extern TFDrukuj* FDrukuj;

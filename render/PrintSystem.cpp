@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrintEngine>
@@ -41,6 +42,7 @@ struct Cups {
     decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
     decltype(&::ippGetInteger) ippGetInteger = nullptr;
     decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippGetStatusCode) ippGetStatusCode = nullptr;
     decltype(&::ippDelete) ippDelete = nullptr;
     std::string error;  // empty when loaded
 };
@@ -63,6 +65,7 @@ const Cups& cups() {
         lib.bind(c.ippGetBoolean, "ippGetBoolean");
         lib.bind(c.ippGetInteger, "ippGetInteger");
         lib.bind(c.ippGetString, "ippGetString");
+        lib.bind(c.ippGetStatusCode, "ippGetStatusCode");
         lib.bind(c.ippDelete, "ippDelete");
         c.error = lib.error();
         return c;
@@ -87,6 +90,11 @@ bool movesThePage(const QString& name) {
 // A queue's own name: Qt lists instances as "queue/instance".
 QByteArray queueOf(const QString& printer) { return printer.section(QLatin1Char('/'), 0, 0).toUtf8(); }
 
+// CUPS's own words for a queue it does not have do not say what happened.
+QString unknownQueue() {
+    return QStringLiteral("Drukarka nie istnieje w systemie drukowania (mogła zostać usunięta).");
+}
+
 class SystemPrinters : public PrintSystem {
 public:
     QStringList printerNames() override { return QPrinterInfo::availablePrinterNames(); }
@@ -105,20 +113,30 @@ public:
     }
     // The job is written to a spool file of our own and handed to CUPS by
     // jobEnded, so that its acceptance and its options are ours to know.
-    void jobStarting(QPrinter& printer, int duplex) override {
+    bool jobStarting(QPrinter& printer, int duplex, QString* reason) override {
         jobDuplex = duplex;
-        if (!spool) spool = std::make_unique<QTemporaryDir>();
-        const QString spoolFile = spool->isValid() ? spool->filePath(QStringLiteral("zadanie.prn")) : QString();
+        // Qt names no folder at all for a TMPDIR that is not there (the root, for
+        // a template); the system's own rule then takes /tmp.
+        const QString temp = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
+        if (!spool || !spool->isValid())
+            spool = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/wydruk-XXXXXX"));
+        // Without a spool file the printer object would print by itself, on whatever queue it kept.
+        if (!spool->isValid()) {
+            if (reason)
+                *reason = QStringLiteral("Nie można utworzyć folderu wydruku w folderze tymczasowym:\n%1\n%2")
+                              .arg(temp, spool->errorString());
+            return false;
+        }
+        spoolFile = spool->filePath(QStringLiteral("zadanie.prn"));
         QFile::remove(spoolFile);
         // A name without ".pdf" keeps the printer's own engine, which then writes the file instead of printing.
         printer.setOutputFileName(spoolFile);
+        return true;
     }
-    bool jobEnded(QPrinter& printer, QString* reason) override {
-        const QString file = printer.outputFileName();
-        printer.setOutputFileName(QString());
+    bool jobEnded(QPrinter& printer, const QString& queue, QString* reason) override {
+        const QString file = spoolFile;
         const Cups& cups = render::cups();
         if (!cups.error.empty()) {
-            if (!file.isEmpty()) QFile::remove(file);
             if (reason)
                 *reason = QStringLiteral("Brak biblioteki systemu drukowania CUPS (%1):\n%2")
                               .arg(QLatin1String(kCupsLibrary), QString::fromLocal8Bit(cups.error.c_str()));
@@ -140,15 +158,28 @@ public:
         cups_option_t* options = nullptr;
         int count = 0;
         for (const auto& o : named) count = cups.addOption(o.first.constData(), o.second.constData(), count, &options);
+        // The queue the job was made for: Qt may have dropped a name it does not know.
         const int job = file.isEmpty() ? 0
-                                       : cups.printFile2(CUPS_HTTP_DEFAULT, queueOf(printer.printerName()).constData(),
+                                       : cups.printFile2(CUPS_HTTP_DEFAULT, queueOf(queue).constData(),
                                                         QFile::encodeName(file).constData(),
                                                         printer.docName().toUtf8().constData(), count, options);
         cups.freeOptions(count, options);
-        if (!file.isEmpty()) QFile::remove(file);
         if (job > 0) return true;
-        if (reason) *reason = QString::fromUtf8(cups.lastErrorString());
+        if (reason) {
+            *reason = QString::fromUtf8(cups.lastErrorString());
+            // CUPS words a queue it does not have as a failure of its own.
+            if (!queueState(queue).known) *reason = unknownQueue();
+        }
         return false;
+    }
+    void jobClosed(QPrinter& printer) override {
+        printer.setOutputFileName(QString());
+        if (!spoolFile.isEmpty()) QFile::remove(spoolFile);
+        spoolFile.clear();
+    }
+    void removeSpool() {
+        spoolFile.clear();
+        spool.reset();
     }
     QueueState queueState(const QString& printer) override {
         QueueState state;
@@ -163,8 +194,14 @@ public:
         static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
         cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
         ipp_t* response = cups.doRequest(CUPS_HTTP_DEFAULT, request, "/");
-        // A queue CUPS does not answer for is left to the job itself to report.
+        // A scheduler that does not answer is left to the job itself to report.
         if (!response) return state;
+        if (cups.ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND) {
+            cups.ippDelete(response);
+            state.known = false;
+            state.reason = unknownQueue();
+            return state;
+        }
         if (ipp_attribute_t* a = cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
             state.accepting = cups.ippGetBoolean(a, 0) != 0;
         if (ipp_attribute_t* a = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
@@ -189,10 +226,12 @@ public:
 private:
     int jobDuplex = QPrinter::DuplexNone;
     std::unique_ptr<QTemporaryDir> spool;  // 0700: the job holds the learner's data
+    QString spoolFile;                     // the job's, while it lasts
 };
 
 SystemPrinters systemPrinters;
 PrintSystem* installed = nullptr;
+QPrinter* standIn = nullptr;
 QString current;
 bool currentChosen = false;
 
@@ -207,9 +246,24 @@ void setPrintSystem(PrintSystem* system) {
 }
 
 QPrinter& programPrinter() {
+    if (standIn) return *standIn;
     static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
     return *printer;
 }
+
+void setProgramPrinter(QPrinter* printer) { standIn = printer; }
+
+void removeSpoolFolder() { systemPrinters.removeSpool(); }
+
+PrintJob::PrintJob(QPrinter& printer, const QString& queue) : system(printSystem()), printer(printer), name(queue) {
+    system.targetJob(printer, name);
+}
+
+PrintJob::~PrintJob() { system.jobClosed(printer); }
+
+bool PrintJob::starting(int duplex, QString* reason) { return system.jobStarting(printer, duplex, reason); }
+
+bool PrintJob::handOver(QString* reason) { return system.jobEnded(printer, name, reason); }
 
 QString currentPrinterName() {
     if (!currentChosen) {

@@ -21,7 +21,9 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "print_fixture.h"
 
@@ -38,7 +40,7 @@ class Scheduler {
 public:
     QString dir, socket, queue, why;
     QProcess cupsd;
-    QString pdfConf;
+    QString pdfConf, device;
 
     ~Scheduler() {
         if (cupsd.state() != QProcess::NotRunning) {
@@ -81,8 +83,8 @@ public:
         if (!fileThere(socket)) return fail("cupsd does not listen: " + QString::fromUtf8(cupsd.readAllStandardError()));
 
         // The queue: cups-pdf with a copy of its PPD that offers duplex.
-        const QString name = "wel" + QString::number(::getpid());
-        pdfConf = "/etc/cups/cups-pdf-" + name + ".conf";
+        device = "wel" + QString::number(::getpid());
+        pdfConf = "/etc/cups/cups-pdf-" + device + ".conf";
         write(pdfConf, "Out " + dir + "/out\nSpool " + dir + "/pdfspool\nLog " + dir + "/log\nGrp root\n");
         QFile stock("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
         if (!stock.open(QIODevice::ReadOnly)) return fail("the cups-pdf PPD is missing");
@@ -93,18 +95,20 @@ public:
                                        "*Duplex DuplexTumble/Short Edge: \"<</Duplex true/Tumble true>>setpagedevice\"\n"
                                        "*CloseUI: *Duplex\n");
         queue = "WelPdf";
-        QProcess lpadmin;
-        lpadmin.start("/usr/sbin/lpadmin", {"-h", socket, "-p", queue, "-v", "cups-pdf:/" + name, "-P",
-                                            dir + "/duplex.ppd", "-E"});
-        lpadmin.waitForFinished(30000);
-        if (lpadmin.exitCode() != 0) return fail("lpadmin: " + QString::fromUtf8(lpadmin.readAllStandardError()));
-        return true;
+        return addQueue(queue) || fail("lpadmin: " + why);
+    }
+
+    // A queue on the PDF back end and the duplex PPD; every queue writes into the one output folder.
+    bool addQueue(const QString& name) {
+        return tool("lpadmin", {"-p", name, "-v", "cups-pdf:/" + device, "-P", dir + "/duplex.ppd", "-E"});
     }
 
     // One of the scheduler's administration tools on the queue (cupsreject, cupsdisable ...).
-    bool admin(const char* tool, QStringList args = {}) {
+    bool admin(const char* name, QStringList args = {}) { return tool(name, args + QStringList({queue})); }
+
+    bool tool(const char* name, const QStringList& args) {
         QProcess p;
-        p.start(QString("/usr/sbin/") + tool, QStringList({"-h", socket}) + args + QStringList({queue}));
+        p.start(QString("/usr/sbin/") + name, QStringList({"-h", socket}) + args);
         p.waitForFinished(30000);
         why = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -132,6 +136,8 @@ private:
 class CupsPrintTest : public PrintTestBase {
 protected:
     std::unique_ptr<Scheduler> cups;
+    QString tmp;  // where the program spools its jobs
+    std::optional<QByteArray> tmpWas;
     void SetUp() override {
         PrintTestBase::SetUp();
         cups = std::make_unique<Scheduler>();
@@ -143,17 +149,26 @@ protected:
         // Before the program's first look at the printers: this process talks to our scheduler.
         ::setenv("CUPS_SERVER", QFile::encodeName(cups->socket).constData(), 1);
         cupsSetServer(QFile::encodeName(cups->socket).constData());
+        tmp = QString::fromStdString(home.path("tmp"));
+        QDir().mkpath(tmp);
+        if (qEnvironmentVariableIsSet("TMPDIR")) tmpWas = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
     }
     void TearDown() override {
         PrintTestBase::TearDown();
+        if (tmpWas)
+            qputenv("TMPDIR", *tmpWas);
+        else if (!tmp.isEmpty())
+            qunsetenv("TMPDIR");
         cups.reset();
         ::unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
     }
-    // The jobs the scheduler holds for the queue: all of them, or those not yet done.
-    int jobs(bool all) {
+    // The jobs the scheduler holds for the test's queue, or for every queue: all of them, or those not yet done.
+    int jobs(bool all, bool everyQueue = false) {
         cups_job_t* list = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, cups->queue.toUtf8().constData(), 0,
+        const QByteArray name = cups->queue.toUtf8();
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, everyQueue ? nullptr : name.constData(), 0,
                                    all ? CUPS_WHICHJOBS_ALL : CUPS_WHICHJOBS_ACTIVE);
         cupsFreeJobs(n, list);
         return n;
@@ -184,7 +199,7 @@ protected:
     }
     // The print command with the dialog set up as a user would and "Drukuj" pressed;
     // true when the dialog stayed open after it.
-    bool printStaysOpen(int duplex) {
+    bool printStaysOpen(int duplex, const std::function<void()>& beforePrinting = {}) {
         bool open = false;
         QTimer::singleShot(0, [&] {
             if (!dlg->isVisible()) return;
@@ -192,6 +207,7 @@ protected:
             dlg->FormShow();
             choose("Ramka");
             dlg->DuplexComboBox->setCurrentIndex(duplex);
+            if (beforePrinting) beforePrinting();
             dlg->DrukujButtonClick();
             open = dlg->isVisible();
             if (open) dlg->reject();
@@ -286,6 +302,101 @@ TEST_F(CupsPrintTest, AStoppedQueueIsToldBeforeTheJobAndPrintsOnlyWhenTheUserWan
     EXPECT_TRUE(cups->outputs().isEmpty());
     ASSERT_TRUE(cups->admin("cupsenable")) << cups->why.toStdString();
     EXPECT_EQ(printtest::pdfPages(awaitOutput()), 2);
+}
+
+// Scripted answers; a yes/no question of the print lets the test act while it is open.
+class QuestionHook : public platform::ScriptedDialogs {
+public:
+    std::function<void()> meanwhile;
+    platform::Answer message(const std::wstring& text, const std::wstring& caption, platform::Icon icon,
+                             platform::Buttons buttons) override {
+        if (buttons == platform::Buttons::YesNo && meanwhile) meanwhile();
+        return ScriptedDialogs::message(text, caption, icon, buttons);
+    }
+};
+
+TEST_F(CupsPrintTest, AQueueRemovedWhileTheDialogIsOpenRefusesTheJobAndNoOtherQueueGetsIt) {
+    // The scheduler's default queue: where a job that lost its queue must not land.
+    ASSERT_TRUE(cups->addQueue("WelDomyslna")) << cups->why.toStdString();
+    ASSERT_TRUE(cups->tool("lpadmin", {"-d", "WelDomyslna"})) << cups->why.toStdString();
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    const std::wstring refusal = W("Drukarka nie przyjęła wydruku:\n") + cups->queue.toStdWString() +
+                                 W("\n\nDrukarka nie istnieje w systemie drukowania (mogła zostać usunięta).");
+    auto remove = [&] { ASSERT_TRUE(cups->admin("lpadmin", {"-x"})) << cups->why.toStdString(); };
+    // Removed before "Drukuj", or while the user is asked about the stopped queue: then the job is made.
+    for (bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "removed while asked" : "removed before Drukuj");
+        ASSERT_TRUE(cups->addQueue(cups->queue)) << cups->why.toStdString();
+        if (whileAsked) {
+            ASSERT_TRUE(cups->admin("cupsdisable")) << cups->why.toStdString();
+        }
+        QuestionHook answers;
+        answers.queueAnswer(platform::Answer::Yes);
+        if (whileAsked) answers.meanwhile = remove;
+        EXPECT_TRUE(printStaysOpen(0, whileAsked ? std::function<void()>() : remove)) << "the dialog stays open";
+        ASSERT_EQ(answers.shown.size(), whileAsked ? 2u : 1u) << "one error, no prompt to turn the sheet";
+        EXPECT_EQ(answers.shown.back().caption, L"B\u0142\u0105d");
+        EXPECT_EQ(answers.shown.back().icon, platform::Icon::Error);
+        EXPECT_EQ(answers.shown.back().text, refusal);
+        EXPECT_EQ(jobs(true, true), 0) << "nothing reached any queue";
+    }
+    QThread::msleep(500);
+    EXPECT_TRUE(cups->outputs().isEmpty());
+}
+
+TEST_F(CupsPrintTest, AJobWhoseDrawingFailsLeavesNoSpoolFileAndReachesNoQueue) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    struct {
+        FailingPrinter::Step step;
+        const char* message;
+    } cases[] = {{FailingPrinter::Begin, "Nie można rozpocząć wydruku na drukarce:\n"},
+                 {FailingPrinter::NewPage, "Nie można rozpocząć kolejnej strony wydruku na drukarce:\n"},
+                 {FailingPrinter::End, "Nie można zakończyć wydruku na drukarce:\n"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FailingPrinter printer(c.step);
+        render::setProgramPrinter(&printer);
+        dialogs.clear();
+        // Duplex: both pages in one job, so that it asks for a new page.
+        EXPECT_TRUE(printStaysOpen(1));
+        render::setProgramPrinter(nullptr);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, W(c.message) + cups->queue.toStdWString());
+        EXPECT_NE(entriesUnder(tmp, QDir::Dirs), "") << "the job was spooled in the program's folder";
+        EXPECT_EQ(entriesUnder(tmp, QDir::Files), "") << "no spool file stays";
+    }
+    EXPECT_EQ(jobs(true, true), 0);
+    // The spool folder itself goes when the program ends.
+    render::removeSpoolFolder();
+    EXPECT_EQ(entriesUnder(tmp, QDir::AllEntries), "");
+}
+
+// A job that cannot be spooled is refused with the reason, and reaches no queue.
+TEST_F(CupsPrintTest, AJobThatCannotBeSpooledIsRefusedAndReachesNoQueue) {
+    prepareCertificate();
+    addSet("Ramka", {10, 20, 200, 290, 12, 15, 198, 280});
+    // A temporary folder where no one, not even root, can make a folder.
+    qputenv("TMPDIR", "/proc");
+    EXPECT_TRUE(printStaysOpen(1));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+    const std::wstring start = W("Nie można rozpocząć wydruku na drukarce:\n") + cups->queue.toStdWString() +
+                               W("\n\nNie można utworzyć folderu wydruku w folderze tymczasowym:\n/proc\n");
+    EXPECT_EQ(dialogs.shown[0].text.rfind(start, 0), 0u) << QString::fromStdWString(dialogs.shown[0].text).toStdString();
+    EXPECT_EQ(jobs(true, true), 0);
+    QThread::msleep(500);
+    EXPECT_TRUE(cups->outputs().isEmpty());
+
+    // A temporary folder that is not there: the system's /tmp, as everywhere.
+    // (Without a temporary folder the queue's PPD cannot be read: no duplex.)
+    qputenv("TMPDIR", QFile::encodeName(tmp + "/brak"));
+    dialogs.clear();
+    EXPECT_FALSE(printStaysOpen(0));
+    EXPECT_EQ(alerts(), 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(printtest::pdfPages(awaitOutput()), 1);
 }
 
 TEST_F(CupsPrintTest, TheSetUpDialogSetsUpAndOnlyCopiesAndThePrintersOwnOptionsReachTheJob) {

@@ -233,16 +233,27 @@ TEST_F(PrintDialogTest, AJobThePrintSystemDoesNotAcceptIsNeverReportedPrinted) {
     EXPECT_EQ(alerts(), 0);
     EXPECT_EQ(printers->jobs.size(), 1u);
     EXPECT_NE(dlg->result(), QDialog::Accepted);
-    // A queue that refuses jobs: nothing is even started.
+    // A queue that refuses jobs, or one the print system does not know: nothing is even started.
     printers->jobs.clear();
     printers->refuseJob = 0;
-    printers->states["Stara"].accepting = false;
-    dialogs.clear();
-    dlg->DrukujButtonClick();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjmuje wydruków:\nStara"));
-    EXPECT_TRUE(printers->jobs.empty());
-    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    struct {
+        bool known, accepting;
+        const char* reason;
+        const char* message;
+    } queues[] = {{true, false, "", "Drukarka nie przyjmuje wydruków:\nStara"},
+                  {false, true, "Nie ma takiej kolejki", "Drukarka nie przyjęła wydruku:\nStara\n\nNie ma takiej kolejki"}};
+    for (auto& q : queues) {
+        SCOPED_TRACE(q.message);
+        printers->states["Stara"].known = q.known;
+        printers->states["Stara"].accepting = q.accepting;
+        printers->states["Stara"].reason = q.reason;
+        dialogs.clear();
+        dlg->DrukujButtonClick();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, W(q.message));
+        EXPECT_TRUE(printers->jobs.empty());
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(PrintDialogTest, MillimetresToDevicePixels) {

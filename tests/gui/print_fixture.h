@@ -14,6 +14,7 @@
 #include "print_support.h"
 #include "render/Drukowanie.h"
 #include "render/PagePaint.h"
+#include "render/PrintSystem.h"
 
 namespace printtest {
 
@@ -47,6 +48,8 @@ protected:
         f.pMetafilePage1 = f.pMetafilePage2 = nullptr;
         dlg.reset();
         FDrukuj = nullptr;
+        // Each test spools afresh.
+        render::removeSpoolFolder();
         MainWindowTest::TearDown();
     }
     std::vector<int> edits() {

@@ -3,8 +3,11 @@
 // pages and the ink of a PDF through poppler's tools.
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
@@ -67,12 +70,13 @@ public:
         printer.setOutputFileName(QString::fromStdString(job.file));
         jobs.push_back(job);
     }
-    void jobStarting(QPrinter& printer, int duplex) override {
+    bool jobStarting(QPrinter& printer, int duplex, QString*) override {
         jobs.back().duplex = QPrinter::DuplexMode(duplex);
         jobs.back().pageSize = printer.pageLayout().pageSize();
         jobs.back().orientation = printer.pageLayout().orientation();
+        return true;
     }
-    bool jobEnded(QPrinter&, QString* reason) override {
+    bool jobEnded(QPrinter&, const QString&, QString* reason) override {
         if (int(jobs.size()) != refuseJob) return true;
         *reason = "Zadanie odrzucone";
         return false;
@@ -85,6 +89,69 @@ public:
         return setup && setup(chosen, duplex);
     }
 };
+
+// The program's printer whose drawing fails at one step, as on a disk that
+// fills up: begin fails with its output file already made, the end after the
+// pages were written; a new page is refused outright.
+class FailingPrinter : public QPrinter {
+public:
+    enum Step { Begin, NewPage, End };
+    explicit FailingPrinter(Step failing) : QPrinter(QPrinter::HighResolution), step(failing), engine(this) {}
+    bool newPage() override { return step == NewPage ? false : QPrinter::newPage(); }
+    QPaintEngine* paintEngine() const override { return step == NewPage ? QPrinter::paintEngine() : &engine; }
+
+private:
+    // The printer's own engine, with the failing step.
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(FailingPrinter* p) : printer(p) {}
+        bool begin(QPaintDevice* device) override {
+            shareState();
+            const bool ok = own()->begin(device);
+            if (printer->step != Begin) return ok;
+            if (ok) own()->end();
+            return false;
+        }
+        bool end() override { return own()->end() && printer->step != End; }
+        void updateState(const QPaintEngineState& s) override {
+            shareState();
+            own()->updateState(s);
+        }
+        void drawRects(const QRectF* rects, int count) override { own()->drawRects(rects, count); }
+        void drawLines(const QLineF* lines, int count) override { own()->drawLines(lines, count); }
+        void drawEllipse(const QRectF& r) override { own()->drawEllipse(r); }
+        void drawPath(const QPainterPath& path) override { own()->drawPath(path); }
+        void drawPoints(const QPointF* points, int count) override { own()->drawPoints(points, count); }
+        void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+            own()->drawPolygon(points, count, mode);
+        }
+        void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { own()->drawPixmap(r, pm, sr); }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override { own()->drawTextItem(p, item); }
+        void drawImage(const QRectF& r, const QImage& img, const QRectF& sr, Qt::ImageConversionFlags f) override {
+            own()->drawImage(r, img, sr, f);
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        QPaintEngine* own() const { return printer->QPrinter::paintEngine(); }
+        // The own engine reads the painter through the state the painter gave this one.
+        void shareState() {
+            static QPaintEngineState* QPaintEngine::*const painterState = &Engine::state;
+            own()->*painterState = state;
+        }
+        FailingPrinter* printer;
+    };
+    Step step;
+    mutable Engine engine;
+};
+
+// The entries of a kind under a folder (its files, folders, or all), one a line.
+inline std::string entriesUnder(const QString& folder, QDir::Filters kind = QDir::AllEntries) {
+    QStringList out;
+    for (QDirIterator it(folder, kind | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        out << it.next();
+    return out.join('\n').toStdString();
+}
 
 inline QString run(const QString& program, const QStringList& args) {
     QProcess p;
