@@ -37,10 +37,11 @@ TempDataHome::~TempDataHome() {
         else ::unsetenv(name);
     }
     std::error_code ec;
-    // Read-only leftovers of a test must not stop the clean-up.
+    // Read-only leftovers of a test must not stop the clean-up. A link is
+    // left as it is: chmod would reach its target outside this folder.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        ::chmod(it->path().c_str(), 0700);
+        if (!it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
     std::filesystem::remove_all(root_, ec);
 }
 
