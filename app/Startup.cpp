@@ -95,8 +95,9 @@ bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath) {
             msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(tmp) << A("-journal\nKod błędu: ")
                 << code << "\n\n";
         } else if (!readable && hasSideFile(tmp)) {
-            msg << A("Plik roboczy poprzedniej sesji nie daje się odczytać:\n") << textcodec::pathText(tmp)
-                << "\n\n";
+            msg << A(why == KeptWork::Crash ? "Plik roboczy poprzedniej sesji nie daje się odczytać:\n"
+                                             : "Plik roboczy nie daje się odczytać:\n")
+                << textcodec::pathText(tmp) << "\n\n";
         } else {
             std::time_t now = std::time(nullptr);
             std::tm t{};
