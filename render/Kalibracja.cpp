@@ -469,14 +469,17 @@ void vFunOpenCalibrationEditor(TFGlowna* main, bool showAllObjects) {
         main->objFunction.bFunSqlSettingWriteValue("print_without_dots", withoutDots ? 1 : 0);
     }
     bFunRefreshStudentsList(main);
-    bool reloaded = false;
+    // Form 1's own texts come back only when no learner is to be reloaded: a
+    // reload that fails leaves every form empty, as any failed load does.
+    bool reloading = false;
     if (!learner.empty())
         for (const auto& s : main->listStudents)
             if (s.table == learner) {
-                reloaded = bFunLoadStudentData(main, learner);
+                reloading = true;
+                bFunLoadStudentData(main, learner);
                 break;
             }
-    if (!reloaded && wel1.load) wel1.load(&form1);
+    if (!reloading && wel1.load) wel1.load(&form1);
 }
 
 void TFGlowna::Formatowaniewiadectwapodstawowe1Click() { vFunOpenCalibrationEditor(this, false); }

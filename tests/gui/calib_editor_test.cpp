@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/DocumentAccess.h"
 #include "calib_editor_support.h"
 
 #include <QLabel>
@@ -429,6 +430,44 @@ TEST_F(CalibEditorLearnerTest, ClosingPutsBackTheOptionAndTheLearnersTexts) {
         main->cbPrintWithoutDots->setChecked(false);
     }
     EXPECT_TRUE(dialogs.shown.empty()) << shownTexts()[0];
+}
+
+TEST_F(CalibEditorLearnerTest, ClosingAfterTheLearnersReloadFailsLeavesNoFormWithThePreviousLearner) {
+    installShippedCalibration();
+    addLearner();
+    nameField()->setText(Q("Kurs obsługi wózków"));
+    ASSERT_TRUE(bFunSaveStudentData(main.get()));
+    main->TreeView->setCurrentItem(main->TreeView->topLevelItem(0)->child(0));
+    ASSERT_EQ(nameField()->text(), Q("Kurs obsługi wózków"));
+    dialogs.clear();
+    // The store cannot read the learner when the editor closes.
+    struct UnreadableStore : app::DocumentStore {
+        app::DocumentStore& real = app::documentStore();
+        bool studentsList(classFunction& f, const std::string& p, std::vector<app::LearnerEntry>* out) override {
+            return real.studentsList(f, p, out);
+        }
+        bool loadCertData(classFunction& f, const std::string&, const std::string&,
+                          RecordList<structDataRow>*) override {
+            f.vFunSetError("odczyt nieudany", "loadCertData()");
+            return false;
+        }
+        bool replaceCertData(classFunction& f, const std::string& p, const std::string& t,
+                             RecordList<structDataRow>* rows, const std::string* previous) override {
+            return real.replaceCertData(f, p, t, rows, previous);
+        }
+        bool deleteTable(classFunction& f, const std::string& p, const std::string& t) override {
+            return real.deleteTable(f, p, t);
+        }
+        bool importDataFromFile(classFunction& f, const std::string& t, const std::string& s) override {
+            return real.importDataFromFile(f, t, s);
+        }
+    } unreadable;
+    whileOpen(false, [&] { app::setDocumentStore(&unreadable); });
+    app::setDocumentStore(nullptr);
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(shownTexts()[0].rfind("Błąd podczas próby wczytania danych.", 0), 0u) << shownTexts()[0];
+    EXPECT_TRUE(nameField()->text().isEmpty()) << nameField()->text().toStdString();
+    EXPECT_TRUE(learner->Nazwisko_DATA_EDIT->text().isEmpty());
 }
 
 TEST_F(CalibEditorTest, ClosingBlanksBothPreviewPages) {
