@@ -114,10 +114,12 @@ TEST_F(DocPathsTest, CrashLeftoverIsRolledBackBeforeItIsKeptAndLeavesNoJournal) 
     // The caller learns where the copy went.
     twoLearners();
     killInsideTransaction(tmpFile());
-    std::string keptPath;
-    ASSERT_TRUE(bFunRescueTmpFile(main.get(), &keptPath));
-    EXPECT_EQ(integrity(keptPath), "ok");
-    EXPECT_EQ(rowsOf(keptPath, "PESEL72010112345"), ola);
+    std::vector<KeptCopy> rescued;
+    ASSERT_TRUE(bFunRescueTmpFile(main.get(), &rescued));
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].why, KeptWork::Crash);
+    EXPECT_EQ(integrity(rescued[0].path), "ok");
+    EXPECT_EQ(rowsOf(rescued[0].path, "PESEL72010112345"), ola);
     EXPECT_FALSE(exists(tmpFile() + "-journal"));
 }
 
