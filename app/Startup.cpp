@@ -64,7 +64,8 @@ struct Numbered {
         if (mid.size() < 2 || mid.size() > 4 || mid[0] != '_' || mid[1] == '0' ||
             !std::all_of(mid.begin() + 1, mid.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return 0;
-        return std::stoi(mid.substr(1));
+        int n = std::stoi(mid.substr(1));
+        return n > 1 ? n : 0;
     }
 };
 
@@ -120,7 +121,7 @@ std::vector<std::string> asideFiles(const std::string& tmp) {
     if (DIR* d = ::opendir(filesys::dirName(tmp).c_str())) {
         while (dirent* e = ::readdir(d)) {
             int n = family.number(e->d_name);
-            std::string path = asideName(tmp, n);
+            std::string path = filesys::dirName(tmp) + "/" + e->d_name;
             if (n > 0 && filesys::isOwnRegularFile(path)) found.emplace_back(n, path);
         }
         ::closedir(d);

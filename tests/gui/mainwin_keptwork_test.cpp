@@ -53,14 +53,6 @@ protected:
     }
     std::string backupDir() { return dataDir() + "/backup"; }
     std::string asideFile() { return dataDir() + "/data_tmp.niezapisane.sqtmp"; }
-    // The kept copies in the backup folder whose names end so.
-    std::vector<std::string> keptEnding(const std::string& tail) {
-        std::vector<std::string> out;
-        for (const std::string& name : folderEntries(backupDir()))
-            if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
-                out.push_back(name);
-        return out;
-    }
     bool shownWith(const std::string& utf8) { return shown(utf8.c_str()); }
 };
 
@@ -97,43 +89,59 @@ TEST_F(KeptWorkTest, AnUnsavedEndTheBackupFolderRefusedIsKeptAsSuchOnceTheFolder
         EXPECT_TRUE(readFile(asideFile()) == work);
         EXPECT_TRUE(folderEntries(backup).empty());
 
-        // The work goes on around it: a new document, a save, an
-        // open, a periodic copy once the folder is open again, and
-        // then a crash.
+        // The work goes on around it: a save, an open, a new document,
+        // and a second unsaved end while the folder is still closed.
         dialogs.clear();
         addLearner("Lis", "Ola", "72010112345");
         dialogs.queueFile(home.path("grupa.sqwel"));
         EXPECT_TRUE(main->bFunSave());
-        main->NowyPlikToolButtonClick();
         dialogs.queueFile(home.path("grupa.sqwel"));
         main->OtworzPlikToolButtonClick();
+        main->NowyPlikToolButtonClick();
         addLearner("Mak", "Ewa", "74010112345");
-        EXPECT_EQ(::chmod(backup.c_str(), 0700), 0);
-        main->timerBackupTimer();
-        EXPECT_TRUE(texts().empty());
+        std::string work2 = readFile(tmpFile());
+        EXPECT_TRUE(endWithUnsavedChanges());
+        std::string aside2 = dataDir() + "/data_tmp.niezapisane_2.sqtmp";
         EXPECT_TRUE(readFile(asideFile()) == work);
-        std::string crashed = readFile(tmpFile());
+        EXPECT_TRUE(readFile(aside2) == work2);
+        EXPECT_TRUE(shown(("Niezapisane zmiany pozostają w pliku:\n" + aside2).c_str()));
 
-        // Both are kept, each with its own words.
+        // Still closed: a box for each, and the start goes on. A periodic
+        // copy once the folder is open again, and then a crash.
         makeWindow();
         dialogs.clear();
         EXPECT_TRUE(start());
-        EXPECT_FALSE(exists(asideFile()));
-        EXPECT_FALSE(exists(tmpFile()));
-        std::vector<std::string> unsaved = keptEnding("_niezapisane.sqwel");
-        std::vector<std::string> crash = keptEnding("_awaria.sqwel");
-        EXPECT_EQ(folderEntries(backup).size(), 3u);  // and the periodic copy
-        if (unsaved.size() != 1 || crash.size() != 1 || texts().size() != 2) {
-            ADD_FAILURE() << "kept: " << unsaved.size() << " + " << crash.size() << ", boxes "
-                          << texts().size();
-            return false;
+        EXPECT_EQ(texts().size(), 2u);
+        addLearner("Dom", "Jan", "73010112345");
+        EXPECT_EQ(::chmod(backup.c_str(), 0700), 0);
+        dialogs.clear();
+        main->timerBackupTimer();
+        EXPECT_TRUE(texts().empty());
+        EXPECT_TRUE(readFile(asideFile()) == work && readFile(aside2) == work2);
+        std::string crashed = readFile(tmpFile());
+
+        // All are kept, in their order, each with its own words.
+        makeWindow();
+        dialogs.clear();
+        EXPECT_TRUE(start());
+        EXPECT_FALSE(exists(asideFile()) || exists(aside2) || exists(tmpFile()));
+        EXPECT_EQ(folderEntries(backup).size(), 4u);  // and the periodic copy
+        struct Kept {
+            const std::string& data;
+            const char* words;
+            const char* kind;
+        } kept[] = {{work, kUnsavedWords, "_niezapisane"}, {work2, kUnsavedWords, "_niezapisane"},
+                    {crashed, kCrashWords, "_awaria"}};
+        EXPECT_EQ(texts().size(), 3u);
+        for (size_t i = 0; i < 3 && i < texts().size(); ++i) {
+            std::wstring box = texts()[i];
+            EXPECT_EQ(box.rfind(W(kept[i].words), 0), 0u) << textcodec::wideToUtf8(box);
+            std::string named;
+            for (const std::string& name : folderEntries(backup))
+                if (box.find(textcodec::utf8ToWide(name)) != std::wstring::npos) named = name;
+            EXPECT_NE(named.find(kept[i].kind), std::string::npos) << named;
+            EXPECT_TRUE(!named.empty() && readFile(backup + "/" + named) == kept[i].data) << named;
         }
-        EXPECT_TRUE(readFile(backup + "/" + unsaved[0]) == work);
-        EXPECT_TRUE(readFile(backup + "/" + crash[0]) == crashed);
-        EXPECT_EQ(texts()[0].rfind(W(kUnsavedWords) + textcodec::utf8ToWide(unsaved[0]), 0), 0u)
-            << textcodec::wideToUtf8(texts()[0]);
-        EXPECT_EQ(texts()[1].rfind(W(kCrashWords), 0), 0u) << textcodec::wideToUtf8(texts()[1]);
-        EXPECT_NE(texts()[1].find(textcodec::utf8ToWide(crash[0])), std::wstring::npos);
         return !::testing::Test::HasFailure();
     };
     EXPECT_EQ(asOrdinaryUser(home.root(), scenario), 0);
