@@ -1,6 +1,6 @@
 // The main window's side of the backup copies: the ten-minute timer, the
 // restore of a chosen copy under a document name, the notice of a working
-// file kept after a crash, and the log viewer command.
+// file kept in the backup folder, and the log viewer command.
 #include <QTimer>
 
 #include <cerrno>
@@ -73,14 +73,19 @@ void TFGlowna::Logiprogramu1Click() {
     if (FLogi) FLogi->exec();
 }
 
-void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath, KeptWork why) {
-    std::string name = keptPath.substr(keptPath.find_last_of('/') + 1);
-    std::wstring text = (why == KeptWork::Crash ? W("Poprzednia praca z programem nie została poprawnie zakończona.\n")
-                                                : std::wstring()) +
-                        W("Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n") +
+void vFunAnnounceKeptCopy(TFGlowna* main, const KeptCopy& copy) {
+    std::string name = copy.path.substr(copy.path.find_last_of('/') + 1);
+    // After a crash the program knows only that the session's working file is
+    // kept, not whether anything in it was left unsaved.
+    bool crash = copy.why == KeptWork::Crash;
+    std::wstring text = (crash ? W("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                                   "Plik roboczy przerwanej sesji wraz z ewentualnymi niezapisanymi zmianami został "
+                                   "zachowany w kopii zapasowej:\n\n")
+                               : W("Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n")) +
                         textcodec::utf8ToWide(name) + W("\n\nw katalogu:\n") +
-                        textcodec::utf8ToWide(filesys::dirName(keptPath)) +
-                        W("\n\nAby je odzyskać, wybierz w menu \"Plik\" polecenie \"Otwórz plik kopii zapasowej\", "
-                          "zaznacz tę kopię i zapisz ją jako plik zaświadczeń.");
+                        textcodec::utf8ToWide(filesys::dirName(copy.path)) +
+                        W(crash ? "\n\nAby go odzyskać, " : "\n\nAby je odzyskać, ") +
+                        W("wybierz w menu \"Plik\" polecenie \"Otwórz plik kopii zapasowej\", zaznacz tę kopię i "
+                          "zapisz ją jako plik zaświadczeń.");
     platform::showInfo(text, W("Kopia zapasowa"));
 }

@@ -434,10 +434,10 @@ void TFGlowna::vFunEndWorkingFile(bool unsaved) {
     }
     // The user chose this end: the changes are put where the backup list shows
     // them, under a name that says so, and the user is told where. Should the
-    // move fail, the file stays and the message says so.
-    std::string kept;
-    if (bFunKeepTmpFile(this, KeptWork::UnsavedEnd, &kept) && !kept.empty())
-        vFunAnnounceKeptCopy(this, kept, KeptWork::UnsavedEnd);
+    // move fail, the file waits under a name of its own for the next start,
+    // and the message says so.
+    KeptCopy kept;
+    if (bFunKeepTmpFile(this, KeptWork::UnsavedEnd, kept) && !kept.path.empty()) vFunAnnounceKeptCopy(this, kept);
 }
 
 void TFGlowna::vFunEndForInstaller() {

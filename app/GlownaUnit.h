@@ -236,14 +236,24 @@ bool bFunWriteDocumentFile(const std::string& source, const std::string& path);
 // Why a working file is kept in the backup folder: the copy's name and what
 // the user is told say which.
 enum class KeptWork { Crash, UnsavedEnd };
+// A working file kept in the backup folder: the copy's path (empty when there
+// was nothing to keep) and why it was kept, as its name says.
+struct KeptCopy {
+    std::string path;
+    KeptWork why = KeptWork::Crash;
+};
 // Moves the working file into the backup folder under a name the pruning
-// never takes, recovered through SQLite first (its journal rolled back);
-// keptPath receives the copy's path (empty when there was no working file).
-// False with a message shown when the file stays where it is.
-bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath);
-// The start-up's rescue of a working file left by a crash; when it fails the
-// program must not work on the file.
-bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath = nullptr);
+// never takes, recovered through SQLite first (its journal rolled back).
+// kept receives the copy: a copy that already was another name of the file
+// (a move cut short) counts, with its own kind. False with a message shown when the file is not kept there: after a crash
+// it stays where it is; at an end with unsaved changes it is set aside under
+// a name of its own that the next start keeps as such.
+bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, KeptCopy& kept);
+// The start-up's rescue of what an earlier run left: the files set aside by
+// ends with unsaved changes, then the working file of a crash. kept receives
+// the copies to announce, in that order. False (message shown) when the
+// working file stays: the program must not work on it.
+bool bFunRescueTmpFile(TFGlowna* main, std::vector<KeptCopy>* kept = nullptr);
 // Removes what killed operations of an earlier run left behind.
 void vFunRemoveLeftovers(TFGlowna* main);
 // The file an import fills before it replaces the working file.
@@ -251,6 +261,6 @@ std::string strFunImportStagingPath(const std::string& tmpPath);
 // True when SQLite opens the file and reads its catalogue (a journal left
 // beside it is rolled back on the way).
 bool bFunReadableDatabase(const std::string& path);
-// Tells the user where unsaved work was kept in the backup folder: at
-// start-up after a crash, or at an end that left changes unsaved.
-void vFunAnnounceKeptCopy(TFGlowna* main, const std::string& keptPath, KeptWork why);
+// Tells the user where a working file was kept in the backup folder and why:
+// at start-up after a crash, or for an end that left changes unsaved.
+void vFunAnnounceKeptCopy(TFGlowna* main, const KeptCopy& copy);

@@ -8,8 +8,11 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,14 +49,87 @@ void vFunSetCaption(TFGlowna* main) {
 
 namespace {
 
+// A name of a numbered family: head, then nothing for the first and "_<n>"
+// for the n-th, then tail.
+struct Numbered {
+    std::string head, tail;
+    std::string name(int n) const { return head + (n > 1 ? "_" + std::to_string(n) : std::string()) + tail; }
+    // The number of a name of this family; 0 for any other name.
+    int number(const std::string& name) const {
+        if (name.size() < head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            return 0;
+        std::string mid = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (mid.empty()) return 1;
+        if (mid.size() < 2 || mid.size() > 4 || mid[0] != '_' || mid[1] == '0' ||
+            !std::all_of(mid.begin() + 1, mid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        int n = std::stoi(mid.substr(1));
+        return n > 1 ? n : 0;
+    }
+};
+
 // A kept working file is named by its time with a suffix that says why it
 // was kept, so the pruning of the periodic copies never takes it; the backup
 // list shows it.
+Numbered keptFamily(KeptWork why) {
+    return {why == KeptWork::Crash ? "_awaria" : "_niezapisane", ".sqwel"};
+}
+const char kStampShape[] = "dddd-dd-dd_dddddd";
+
 std::string keptName(const std::tm& t, int n, KeptWork why) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%d-%02d-%02d_%02d%02d%02d_%s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec, why == KeptWork::Crash ? "awaria" : "niezapisane");
-    return std::string(name) + (n > 1 ? "_" + std::to_string(n) : std::string()) + ".sqwel";
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d_%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return stamp + keptFamily(why).name(n);
+}
+
+// Why a copy of that name was kept; false for a name not of that naming.
+bool keptKind(const std::string& name, KeptWork* why) {
+    const size_t stamp = sizeof kStampShape - 1;
+    if (name.size() < stamp) return false;
+    for (size_t i = 0; i < stamp; ++i)
+        if (kStampShape[i] == 'd' ? name[i] < '0' || name[i] > '9' : name[i] != kStampShape[i]) return false;
+    for (KeptWork w : {KeptWork::Crash, KeptWork::UnsavedEnd})
+        if (keptFamily(w).number(name.substr(stamp)) > 0) {
+            *why = w;
+            return true;
+        }
+    return false;
+}
+
+// A working file that an end with unsaved changes could not keep in the
+// backup folder waits beside it under a name of its own
+// ("data_tmp.niezapisane.sqtmp", then "_2" ...): the next start keeps it as
+// such and never takes it for a crash's, and nothing else touches it.
+Numbered asideFamily(const std::string& tmp) {
+    std::string base = tmp.substr(tmp.find_last_of('/') + 1);
+    size_t dot = base.rfind('.');
+    if (dot == std::string::npos) dot = base.size();
+    return {base.substr(0, dot) + ".niezapisane", base.substr(dot)};
+}
+
+std::string asideName(const std::string& tmp, int n) {
+    return filesys::dirName(tmp) + "/" + asideFamily(tmp).name(n);
+}
+
+// The files set aside beside the working file, oldest first: the user's own
+// regular files of that naming only.
+std::vector<std::string> asideFiles(const std::string& tmp) {
+    Numbered family = asideFamily(tmp);
+    std::vector<std::pair<int, std::string>> found;
+    if (DIR* d = ::opendir(filesys::dirName(tmp).c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            int n = family.number(e->d_name);
+            std::string path = filesys::dirName(tmp) + "/" + e->d_name;
+            if (n > 0 && filesys::isOwnRegularFile(path)) found.emplace_back(n, path);
+        }
+        ::closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
 }
 
 bool hasSideFile(const std::string& path) {
@@ -63,15 +139,170 @@ bool hasSideFile(const std::string& path) {
     return false;
 }
 
-}  // namespace
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool bFunRescueTmpFile(TFGlowna* main, std::string* keptPath) {
-    return bFunKeepTmpFile(main, KeptWork::Crash, keptPath);
+// A move that a kill cut between its two steps (where the file system has no
+// rename that refuses to replace) leaves one file under two names. true when
+// path is another name of a copy kept in backupDir (copy receives it, its
+// kind by its name) or of a file set aside (copy left empty: that file has a
+// turn of its own).
+bool twinOf(const std::string& path, const std::string& backupDir, const std::vector<std::string>& aside,
+            KeptCopy& copy) {
+    struct stat st, other;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) return false;
+    for (const std::string& a : aside)
+        if (a != path && ::lstat(a.c_str(), &other) == 0 && sameFile(st, other)) {
+            copy = KeptCopy{};
+            return true;
+        }
+    DIR* d = ::opendir(backupDir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(d)) {
+        KeptWork why;
+        if (!keptKind(e->d_name, &why) || ::fstatat(::dirfd(d), e->d_name, &other, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(other.st_mode) || !sameFile(st, other))
+            continue;
+        copy = KeptCopy{backupDir + "/" + e->d_name, why};
+        found = true;
+        break;
+    }
+    ::closedir(d);
+    return found;
 }
 
-bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath) {
+// The cause of a failed file operation in words, after its code: the folder
+// the program may not write in, or else the system's own words.
+std::string causeText(int code, const std::string& folder) {
+    if (code == EACCES || code == EPERM)
+        return A("\nProgram nie ma uprawnień do zapisu w katalogu:\n") + textcodec::pathText(folder);
+    char buf[256];
+    return A("\nOpis błędu: ") + A(::strerror_r(code, buf, sizeof buf));
+}
+
+// Keeps the file at source in the backup folder as a copy of kind why,
+// recovered through SQLite first. A copy that already is another name of it
+// counts as kept: only source's name goes. False with the reason in msg when
+// the file stays where it is.
+bool keepInBackup(classFunction& f, const std::string& source, KeptWork why, const std::vector<std::string>& aside,
+                  KeptCopy& kept, std::ostringstream& msg) {
+    kept = KeptCopy{};
+    // SQLite rolls a hot journal back on the way. A journal that is still
+    // there then never reached the file (killed before it was flushed)
+    // and holds nothing to keep; a journal beside a file SQLite cannot
+    // read may still be needed, so that file is left where it is.
+    bool readable = bFunReadableDatabase(source);
+    if (readable && !filesys::removeSideFiles(source)) {
+        int code = errno;
+        msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(source) << A("-journal\nKod błędu: ")
+            << code << "\n\n";
+        return false;
+    }
+    if (!readable && hasSideFile(source)) {
+        msg << A(why == KeptWork::Crash ? "Plik roboczy poprzedniej sesji nie daje się odczytać:\n"
+                                         : "Plik roboczy nie daje się odczytać:\n")
+            << textcodec::pathText(source) << "\n\n";
+        return false;
+    }
+    std::string dir = f.strFunGetMainDirPath() + "/backup";
+    if (twinOf(source, dir, aside, kept)) {
+        if (::unlink(source.c_str()) == 0) {
+            filesys::syncDir(filesys::dirName(source));
+            return true;
+        }
+        int code = errno;
+        kept = KeptCopy{};
+        msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(source) << A("\nKod błędu: ") << code
+            << causeText(code, filesys::dirName(source)) << "\n\n";
+        return false;
+    }
+    if (!f.bFunCreateDirWithAccess(dir)) {
+        int code = errno;
+        msg << f.ossError.str() << causeText(code, filesys::dirExists(dir) ? dir : filesys::dirName(dir)) << "\n\n";
+        return false;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    std::string target;
+    int code = EEXIST;
+    for (int n = 1; n < 1000 && code == EEXIST; ++n) {
+        target = dir + "/" + keptName(t, n, why);
+        code = filesys::moveWithoutReplacing(source, target) ? 0 : errno;
+    }
+    if (code == 0) {
+        filesys::syncDir(dir);
+        filesys::syncDir(filesys::dirName(source));
+        kept = KeptCopy{target, why};
+        return true;
+    }
+    msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(source)
+        << A("\ndo\n") << textcodec::pathText(target) << A("\nKod błędu: ") << code
+        << causeText(code, ::access(dir.c_str(), W_OK) == 0 ? filesys::dirName(source) : dir) << "\n\n";
+    return false;
+}
+
+// Sets the working file aside under a name of its own; "" when it stays.
+// Only a file without side files moves: never one without its journal.
+std::string setAside(const std::string& tmp) {
+    if (hasSideFile(tmp)) return "";
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = asideName(tmp, n);
+        if (filesys::moveWithoutReplacing(tmp, aside)) {
+            filesys::syncDir(filesys::dirName(tmp));
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    return "";
+}
+
+// Where unsaved changes wait for the next start: in a file set aside, or
+// else in the working file itself.
+std::string stayText(const std::string& path, bool aside) {
+    return A(aside ? "Niezapisane zmiany pozostają w pliku:\n" : "Niezapisane zmiany pozostają w pliku roboczym:\n") +
+           textcodec::pathText(path) +
+           A("\n\nPrzy następnym uruchomieniu program przeniesie go do katalogu kopii zapasowych.");
+}
+
+void report(classFunction& f, const std::string& text, const char* tag) {
+    f.vFunSetError(text, tag);
+    platform::showError(f.wstrFunStreamToWide(f.ossError));
+}
+
+}  // namespace
+
+bool bFunRescueTmpFile(TFGlowna* main, std::vector<KeptCopy>* kept) {
     classFunction& f = main->objFunction;
-    if (keptPath) keptPath->clear();
+    if (kept) kept->clear();
+    std::string tmp = f.strFunGetTmpFilePath();
+    if (tmp.empty()) return true;
+    std::vector<KeptCopy> found;
+    auto note = [&](const KeptCopy& c) {
+        for (const KeptCopy& k : found)
+            if (k.path == c.path) return;
+        if (!c.path.empty()) found.push_back(c);
+    };
+    // What ends with unsaved changes set aside goes first; one the backup
+    // folder still does not take stays under its name, and the start goes
+    // on: nothing works on that file.
+    std::vector<std::string> aside = asideFiles(tmp);
+    for (const std::string& file : aside) {
+        KeptCopy c;
+        std::ostringstream msg;
+        if (keepInBackup(f, file, KeptWork::UnsavedEnd, aside, c, msg)) note(c);
+        else report(f, msg.str() + stayText(file, true), "bFunRescueTmpFile()");
+    }
+    KeptCopy c;
+    if (!bFunKeepTmpFile(main, KeptWork::Crash, c)) return false;
+    note(c);
+    if (kept) *kept = found;
+    return true;
+}
+
+bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, KeptCopy& kept) {
+    classFunction& f = main->objFunction;
+    kept = KeptCopy{};
     std::string tmp = f.strFunGetTmpFilePath();
     if (tmp.empty()) return true;
     // A journal without its file belongs to nothing; kept, it would be played
@@ -80,54 +311,18 @@ bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, std::string* keptPath) {
         filesys::removeSideFiles(tmp);
         return true;
     }
-    std::string dir = f.strFunGetMainDirPath() + "/backup";
     std::ostringstream msg;
-    if (!f.bFunCreateDirWithAccess(dir)) {
-        msg << f.ossError.str() << "\n\n";
-    } else {
-        // SQLite rolls a hot journal back on the way. A journal that is still
-        // there then never reached the file (killed before it was flushed)
-        // and holds nothing to keep; a journal beside a file SQLite cannot
-        // read may still be needed, so that file is left where it is.
-        bool readable = bFunReadableDatabase(tmp);
-        if (readable && !filesys::removeSideFiles(tmp)) {
-            int code = errno;
-            msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(tmp) << A("-journal\nKod błędu: ")
-                << code << "\n\n";
-        } else if (!readable && hasSideFile(tmp)) {
-            msg << A(why == KeptWork::Crash ? "Plik roboczy poprzedniej sesji nie daje się odczytać:\n"
-                                             : "Plik roboczy nie daje się odczytać:\n")
-                << textcodec::pathText(tmp) << "\n\n";
-        } else {
-            std::time_t now = std::time(nullptr);
-            std::tm t{};
-            localtime_r(&now, &t);
-            std::string target;
-            int code = EEXIST;
-            for (int n = 1; n < 1000 && code == EEXIST; ++n) {
-                target = dir + "/" + keptName(t, n, why);
-                code = filesys::moveWithoutReplacing(tmp, target) ? 0 : errno;
-            }
-            if (code == 0) {
-                filesys::syncDir(dir);
-                filesys::syncDir(filesys::dirName(tmp));
-                if (keptPath) *keptPath = target;
-                return true;
-            }
-            msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(tmp)
-                << A("\ndo\n") << textcodec::pathText(target) << A("\nKod błędu: ") << code << "\n\n";
-        }
-    }
-    if (why == KeptWork::Crash)
+    if (keepInBackup(f, tmp, why, asideFiles(tmp), kept, msg)) return true;
+    if (why == KeptWork::Crash) {
         // Working on it would mix the crashed session's learners into the next
         // document, and New would delete them.
         msg << A("Plik roboczy zawiera niezapisane dane poprzedniej sesji i pozostaje na miejscu:\n")
             << textcodec::pathText(tmp) << A("\n\nProgram zostanie zamknięty.");
-    else
-        msg << A("Niezapisane zmiany pozostają w pliku roboczym:\n") << textcodec::pathText(tmp)
-            << A("\n\nPrzy następnym uruchomieniu program przeniesie go do katalogu kopii zapasowych.");
-    f.vFunSetError(msg.str(), why == KeptWork::Crash ? "bFunRescueTmpFile()" : "bFunKeepTmpFile()");
-    platform::showError(f.wstrFunStreamToWide(f.ossError));
+    } else {
+        std::string aside = setAside(tmp);
+        msg << (aside.empty() ? stayText(tmp, false) : stayText(aside, true));
+    }
+    report(f, msg.str(), why == KeptWork::Crash ? "bFunRescueTmpFile()" : "bFunKeepTmpFile()");
     return false;
 }
 
@@ -177,14 +372,14 @@ bool vFunInitMainWindow(TFGlowna* main) {
     main->bModified = false;
     vFunUpdatePopupMenu(main);
     main->vFunEnableAddressCommands();
-    std::string kept;
+    std::vector<KeptCopy> kept;
     if (!bFunRescueTmpFile(main, &kept)) {
         main->bCloseWithoutAsking = true;
         main->close();
         return false;
     }
     vFunRemoveLeftovers(main);
-    if (!kept.empty()) vFunAnnounceKeptCopy(main, kept, KeptWork::Crash);
+    for (const KeptCopy& copy : kept) vFunAnnounceKeptCopy(main, copy);
     if (!app::calibCheckChanges(f, main->strProgramDir)) platform::showError(f.wstrFunStreamToWide(f.ossError));
     update::vFunStartUpdateCheck(main, 1);  // silent; the window does not wait for it
     return true;

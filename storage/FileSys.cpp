@@ -91,13 +91,10 @@ bool removeWithSideFiles(const std::string& dbPath) {
     return removeSideFiles(dbPath);
 }
 
-namespace {
-// A name that holds one of the user's own regular files (links not followed).
 bool isOwnRegularFile(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
-}  // namespace
 
 void removeOwnWithSideFiles(const std::string& dbPath) {
     if (dbPath.empty()) return;

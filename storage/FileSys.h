@@ -45,6 +45,8 @@ extern const char* const kSqliteSideFiles[3];
 bool removeSideFiles(const std::string& dbPath);
 // Removes a database file and then its side files; false (errno set) when one stays.
 bool removeWithSideFiles(const std::string& dbPath);
+// A name that holds one of the user's own regular files (links not followed).
+bool isOwnRegularFile(const std::string& path);
 // Removes a database file and its side files left by the program itself:
 // only the user's own regular files of exactly those names go. Anything else
 // there (a link, a folder, another owner's file) stays, and so do the side

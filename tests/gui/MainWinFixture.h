@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +70,36 @@ inline bool makeLink(const LinkCase& c, const std::string& path) {
     bool made = ::symlink(c.to.c_str(), path.c_str()) == 0 && (!c.foreign || ::lchown(path.c_str(), 65534, 65534) == 0);
     if (!made) ADD_FAILURE() << "cannot make the link " << path;
     return made;
+}
+
+// Runs work in a forked child and gives its wait status. With ordinaryUser,
+// when the tests run as root (who may write any folder), the child is
+// uid/gid 65534 and tree is handed to that user for the while; the tree is
+// the parent's again afterwards.
+inline int inChild(const std::string& tree, bool ordinaryUser, const std::function<bool()>& work) {
+    bool drop = ordinaryUser && ::geteuid() == 0;
+    auto handTo = [&](uid_t user, gid_t group) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), user, group);
+        ::lchown(tree.c_str(), user, group);
+    };
+    if (drop) handTo(65534, 65534);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (drop && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (drop) handTo(::geteuid(), ::getegid());
+    return status;
+}
+
+// Runs the work under an ordinary user: in a child process when the tests
+// run as root, whose exit code is the result; 0 when work returned true.
+inline int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work) {
+    if (::geteuid() != 0) return work() ? 0 : 1;
+    int status = inChild(tree, true, work);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
 // A stand-in form: named edits whose rows carry the form's id.
@@ -347,6 +380,20 @@ protected:
         return false;
     }
     std::string tmpFile() { return main->objFunction.strFunGetTmpFilePath(); }
+    std::vector<std::string> folderEntries(const std::string& dir) {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // An end the user confirms after the save asked for did not happen (its
+    // name dialog cancelled): the changes are left unsaved.
+    bool endWithUnsavedChanges() {
+        dialogs.queueAnswer(platform::Answer::Yes);  // save changes? -> the name dialog is cancelled
+        dialogs.queueAnswer(platform::Answer::Ok);   // not saved
+        dialogs.queueAnswer(platform::Answer::Yes);  // end work?
+        return main->FormClose();
+    }
     // The rows of one learner table of a document file.
     std::map<std::string, std::string> rowsOf(const std::string& file, const std::string& table) {
         std::map<std::string, std::string> out;

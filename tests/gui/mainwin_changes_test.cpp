@@ -1,6 +1,7 @@
 // The main window's safety rules: saves never lose the document, questions
 // come before anything is replaced, and every command acts on the selected
 // learner only.
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ using namespace testenv;
 using platform::Answer;
 
 namespace {
+
+std::wstring W(const char* utf8) { return textcodec::utf8ToWide(utf8); }
 
 class ChangesTest : public MainWindowTest {
 protected:
@@ -389,8 +392,17 @@ TEST_F(ChangesTest, CrashLeftoverGoesToTheBackupFolderAndTheNextStartSaysSo) {
     EXPECT_EQ(name.size(), std::string("YYYY-MM-DD_HHMMSS_awaria.sqwel").size()) << name;
     EXPECT_EQ(name.substr(17), "_awaria.sqwel");
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0].rfind(L"Poprzednia praca z programem nie zosta\u0142a poprawnie zako\u0144czona.\n", 0), 0u);
-    EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(name)), std::wstring::npos);
+    // The program cannot know whether anything was left unsaved: it says
+    // only that the interrupted session's working file is kept.
+    EXPECT_EQ(texts()[0].rfind(W("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                                 "Plik roboczy przerwanej sesji wraz z ewentualnymi niezapisanymi zmianami został "
+                                 "zachowany w kopii zapasowej:\n\n") +
+                                   textcodec::utf8ToWide(name) + W("\n\nw katalogu:\n") +
+                                   textcodec::utf8ToWide(dataDir() + "/backup") + W("\n\nAby go odzyskać, wybierz"),
+                               0),
+              0u)
+        << textcodec::wideToUtf8(texts()[0]);
+    EXPECT_FALSE(shown("Niezapisane zmiany zostały zachowane"));
 }
 
 TEST_F(ChangesTest, SecondInstanceIsRefusedWhileTheFirstRuns) {
@@ -452,10 +464,7 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItInTheBackup
     addLearner("Lis", "Ola", "72010112345");
     std::string work = readFile(tmpFile());
     dialogs.clear();
-    dialogs.queueAnswer(Answer::Yes);  // save changes? -> the name dialog is cancelled
-    dialogs.queueAnswer(Answer::Ok);   // not saved
-    dialogs.queueAnswer(Answer::Yes);  // end work?
-    EXPECT_TRUE(main->FormClose());
+    EXPECT_TRUE(endWithUnsavedChanges());
     EXPECT_FALSE(exists(tmpFile()));
     std::vector<std::string> kept;
     for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) kept.push_back(e.path().string());
@@ -476,25 +485,41 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItInTheBackup
     EXPECT_EQ(backups(), 1);
 
     // The move into the backup folder fails: nothing is lost, the working
-    // file stays and the user is told so.
+    // file waits under a name of its own and the user is told so, with the
+    // cause in words.
     ASSERT_TRUE(std::filesystem::remove_all(dataDir() + "/backup"));
     writeFile(dataDir() + "/backup", "not a folder");
     addLearner("Mak", "Ewa", "74010112345");
     work = readFile(tmpFile());
     dialogs.clear();
-    dialogs.queueAnswer(Answer::Yes);  // save changes? -> the name dialog is cancelled
-    dialogs.queueAnswer(Answer::Ok);   // not saved
-    dialogs.queueAnswer(Answer::Yes);  // end work?
-    EXPECT_TRUE(main->FormClose());
-    EXPECT_EQ(readFile(tmpFile()), work);
+    EXPECT_TRUE(endWithUnsavedChanges());
+    std::string aside = dataDir() + "/data_tmp.niezapisane.sqtmp";
+    EXPECT_FALSE(exists(tmpFile()));
+    EXPECT_EQ(readFile(aside), work);
     t = texts();
     ASSERT_EQ(t.size(), 4u);
-    EXPECT_NE(t[3].find(L"Niezapisane zmiany pozostaj\u0105 w pliku roboczym:\n" + textcodec::utf8ToWide(tmpFile())),
+    EXPECT_NE(t[3].find(W("Kod błędu: 17\nOpis błędu: ") + textcodec::utf8ToWide(std::strerror(EEXIST))),
               std::wstring::npos)
         << textcodec::wideToUtf8(t[3]);
+    EXPECT_NE(t[3].find(W("Niezapisane zmiany pozostają w pliku:\n") + textcodec::utf8ToWide(aside)),
+              std::wstring::npos)
+        << textcodec::wideToUtf8(t[3]);
+    // The next start keeps it as the unsaved end it was.
     ::unlink((dataDir() + "/backup").c_str());
     makeWindow();
+    dialogs.clear();
     ASSERT_TRUE(start());
+    EXPECT_FALSE(exists(aside));
+    kept.clear();
+    for (auto& e : std::filesystem::directory_iterator(dataDir() + "/backup")) kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), work);
+    name = kept[0].substr(kept[0].find_last_of('/') + 1);
+    EXPECT_EQ(name.substr(17), "_niezapisane.sqwel");
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind(W("Niezapisane zmiany zostały zachowane w kopii zapasowej:\n\n") + textcodec::utf8ToWide(name), 0),
+              0u)
+        << textcodec::wideToUtf8(texts()[0]);
     dialogs.clear();
 
     // Answering No at the end keeps everything as it was.

@@ -85,13 +85,6 @@ protected:
         return out;
     }
 
-    std::vector<std::string> folderEntries(const std::string& dir) {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     void twoLearners() {
         addLearner("Nowak", "Anna", "70010112345");
         addLearner("Lis", "Ola", "72010112345");
@@ -121,10 +114,12 @@ TEST_F(DocPathsTest, CrashLeftoverIsRolledBackBeforeItIsKeptAndLeavesNoJournal) 
     // The caller learns where the copy went.
     twoLearners();
     killInsideTransaction(tmpFile());
-    std::string keptPath;
-    ASSERT_TRUE(bFunRescueTmpFile(main.get(), &keptPath));
-    EXPECT_EQ(integrity(keptPath), "ok");
-    EXPECT_EQ(rowsOf(keptPath, "PESEL72010112345"), ola);
+    std::vector<KeptCopy> rescued;
+    ASSERT_TRUE(bFunRescueTmpFile(main.get(), &rescued));
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].why, KeptWork::Crash);
+    EXPECT_EQ(integrity(rescued[0].path), "ok");
+    EXPECT_EQ(rowsOf(rescued[0].path, "PESEL72010112345"), ola);
     EXPECT_FALSE(exists(tmpFile() + "-journal"));
 }
 
@@ -147,8 +142,6 @@ TEST_F(DocPathsTest, AJournalKilledBeforeItsFlushNeverReachesTheBackupFolder) {
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_NE(texts()[0].find(textcodec::utf8ToWide(kept[0])), std::wstring::npos);
 }
-
-int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work);
 
 TEST_F(DocPathsTest, AWorkingFileThatCannotBeMovedAsideStopsTheStart) {
     struct Case {
@@ -189,9 +182,6 @@ TEST_F(DocPathsTest, AWorkingFileThatCannotBeMovedAsideStopsTheStart) {
         };
         if (c.ordinaryUser) {
             EXPECT_EQ(asOrdinaryUser(home.root(), failedStart), 0);
-            if (::geteuid() == 0)
-                for (auto& e : std::filesystem::recursive_directory_iterator(home.root())) ::lchown(e.path().c_str(), 0, 0);
-            ::lchown(home.root().c_str(), 0, 0);
         } else {
             EXPECT_TRUE(failedStart());
         }
@@ -439,22 +429,6 @@ TEST_F(DocPathsTest, ADeleteThatRemovesNothingSaysSo) {
     ASSERT_EQ(texts().size(), 2u);
     EXPECT_TRUE(shown("nie zostały usunięte"));
     EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
-}
-
-// Runs the work in a child process under an ordinary user when the tests run
-// as root (who may write any folder); the child's exit code is the result.
-int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work) {
-    if (::geteuid() != 0) return work() ? 0 : 1;
-    for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), 65534, 65534);
-    ::lchown(tree.c_str(), 65534, 65534);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
 TEST_F(DocPathsTest, SaveWritesThroughALinkAndIntoAFolderThatTakesNoNewFile) {
