@@ -316,7 +316,8 @@ bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, KeptCopy& kept) {
     if (why == KeptWork::Crash) {
         // Working on it would mix the crashed session's learners into the next
         // document, and New would delete them.
-        msg << A("Plik roboczy zawiera niezapisane dane poprzedniej sesji i pozostaje na miejscu:\n")
+        msg << A("Plik roboczy przerwanej sesji (wraz z ewentualnymi niezapisanymi zmianami) pozostaje na "
+                 "miejscu:\n")
             << textcodec::pathText(tmp) << A("\n\nProgram zostanie zamknięty.");
     } else {
         std::string aside = setAside(tmp);

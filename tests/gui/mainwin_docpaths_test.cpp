@@ -175,6 +175,9 @@ TEST_F(DocPathsTest, AWorkingFileThatCannotBeMovedAsideStopsTheStart) {
                       dialogs.shown[0].icon == platform::Icon::Error &&
                       texts()[0].find(textcodec::utf8ToWide(mine)) != std::wstring::npos &&
                       shown("Program zostanie zamknięty.") &&
+                      // The program cannot know whether the session left anything unsaved.
+                      shown("Plik roboczy przerwanej sesji (wraz z ewentualnymi niezapisanymi zmianami) "
+                            "pozostaje na miejscu:") &&
                       // Nothing of the crashed session is lost or moved half.
                       readFile(mine) == before && std::filesystem::is_empty(dataDir() + "/backup");
             c.unblock();
