@@ -356,12 +356,12 @@ TEST_F(CupsPrintTest, AJobWhoseDrawingFailsLeavesNoSpoolFileAndReachesNoQueue) {
                  {FailingPrinter::End, "Nie można zakończyć wydruku na drukarce:\n"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FailingPrinter printer(c.step);
-        render::setProgramPrinter(&printer);
+        FailingPrinter failing(c.step);
+        render::setProgramPrinter(&failing);
         dialogs.clear();
         // Duplex: both pages in one job, so that it asks for a new page.
         EXPECT_TRUE(printStaysOpen(1));
-        render::setProgramPrinter(nullptr);
+        render::setProgramPrinter(printer.get());
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, W(c.message) + cups->queue.toStdWString());
         EXPECT_NE(entriesUnder(tmp, QDir::Dirs), "") << "the job was spooled in the program's folder";
@@ -423,13 +423,13 @@ TEST_F(CupsPrintTest, TheSetUpDialogSetsUpAndOnlyCopiesAndThePrintersOwnOptionsR
     dlg->hide();
 
     // What the set-up dialog leaves on the printer: copies, the tray, and page-moving choices.
-    QPrinter& printer = render::programPrinter();
-    printer.setCopyCount(2);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 2);
-    printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+    QPrinter& program = render::programPrinter();
+    program.setCopyCount(2);
+    program.setPageOrientation(QPageLayout::Landscape);
+    program.setPageSize(QPageSize(QPageSize::Letter));
+    program.setPrintRange(QPrinter::PageRange);
+    program.setFromTo(2, 2);
+    program.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
                                        QStringList({"number-up", "4", "page-ranges", "2", "fit-to-page", "true",
                                                     "landscape", "", "InputSlot", "Tray2", "print-quality", "5"}));
     EXPECT_FALSE(printStaysOpen(1));
