@@ -100,7 +100,10 @@ public:
     QStringList printerNames() override { return QPrinterInfo::availablePrinterNames(); }
     QString defaultPrinterName() override { return QPrinterInfo::defaultPrinterName(); }
     DuplexCaps duplexCaps(const QString& printer) override {
-        const QList<QPrinter::DuplexMode> modes = QPrinterInfo::printerInfo(printer).supportedDuplexModes();
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        // A queue the system no longer has (removed meanwhile) prints on neither side.
+        if (info.isNull()) return DuplexCaps::None;
+        const QList<QPrinter::DuplexMode> modes = info.supportedDuplexModes();
         if (modes.isEmpty()) return DuplexCaps::Unknown;
         for (QPrinter::DuplexMode m : modes)
             if (m != QPrinter::DuplexNone) return DuplexCaps::Supported;

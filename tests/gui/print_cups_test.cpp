@@ -198,8 +198,9 @@ protected:
         return out;
     }
     // The print command with the dialog set up as a user would and "Drukuj" pressed;
-    // true when the dialog stayed open after it.
-    bool printStaysOpen(int duplex, const std::function<void()>& beforePrinting = {}) {
+    // true when the dialog stayed open after it (afterPrinting looks at it then).
+    bool printStaysOpen(int duplex, const std::function<void()>& beforePrinting = {},
+                        const std::function<void()>& afterPrinting = {}) {
         bool open = false;
         QTimer::singleShot(0, [&] {
             if (!dlg->isVisible()) return;
@@ -210,6 +211,7 @@ protected:
             if (beforePrinting) beforePrinting();
             dlg->DrukujButtonClick();
             open = dlg->isVisible();
+            if (afterPrinting) afterPrinting();
             if (open) dlg->reject();
         });
         main->DrukujToolButtonClick();
@@ -334,7 +336,15 @@ TEST_F(CupsPrintTest, AQueueRemovedWhileTheDialogIsOpenRefusesTheJobAndNoOtherQu
         QuestionHook answers;
         answers.queueAnswer(platform::Answer::Yes);
         if (whileAsked) answers.meanwhile = remove;
-        EXPECT_TRUE(printStaysOpen(0, whileAsked ? std::function<void()>() : remove)) << "the dialog stays open";
+        // The dialog, still open, offers no duplex for a printer that is gone.
+        bool duplexOffered = true, turnOffered = true;
+        auto look = [&] {
+            duplexOffered = dlg->DuplexComboBox->isEnabled();
+            turnOffered = dlg->cbRotateSecondPage->isEnabled();
+        };
+        EXPECT_TRUE(printStaysOpen(0, whileAsked ? std::function<void()>() : remove, look)) << "the dialog stays open";
+        EXPECT_FALSE(duplexOffered);
+        EXPECT_FALSE(turnOffered);
         ASSERT_EQ(answers.shown.size(), whileAsked ? 2u : 1u) << "one error, no prompt to turn the sheet";
         EXPECT_EQ(answers.shown.back().caption, L"B\u0142\u0105d");
         EXPECT_EQ(answers.shown.back().icon, platform::Icon::Error);

@@ -45,6 +45,7 @@ public:
     int refuseJob = 0;         // the job of this number (from 1) is not accepted
     std::map<QString, render::QueueState> states;
     std::function<bool(QString*, int*)> setup;  // the set-up dialog's answer
+    std::function<void()> meanwhile;            // runs as a job is handed over (a queue is removed ...)
 
     explicit FilePrinters(std::string folder) : dir(std::move(folder)) { render::setPrintSystem(this); }
     ~FilePrinters() override { render::setPrintSystem(nullptr); }
@@ -76,7 +77,12 @@ public:
         jobs.back().orientation = printer.pageLayout().orientation();
         return true;
     }
-    bool jobEnded(QPrinter&, const QString&, QString* reason) override {
+    bool jobEnded(QPrinter&, const QString& queue, QString* reason) override {
+        if (meanwhile) meanwhile();
+        if (!printerNames().contains(queue)) {
+            *reason = "Nie ma takiej kolejki";
+            return false;
+        }
         if (int(jobs.size()) != refuseJob) return true;
         *reason = "Zadanie odrzucone";
         return false;
