@@ -137,7 +137,7 @@ class CupsPrintTest : public PrintTestBase {
 protected:
     std::unique_ptr<Scheduler> cups;
     QString tmp;  // where the program spools its jobs
-    std::optional<QByteArray> tmpWas;
+    std::optional<ScopedEnv> tmpdir, runtimeDir;
     void SetUp() override {
         PrintTestBase::SetUp();
         cups = std::make_unique<Scheduler>();
@@ -151,15 +151,14 @@ protected:
         cupsSetServer(QFile::encodeName(cups->socket).constData());
         tmp = QString::fromStdString(home.path("tmp"));
         QDir().mkpath(tmp);
-        if (qEnvironmentVariableIsSet("TMPDIR")) tmpWas = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp));
+        tmpdir.emplace("TMPDIR", QFile::encodeName(tmp).constData());
+        // Without a runtime folder of the user's the jobs spool in the temporary folder.
+        runtimeDir.emplace("XDG_RUNTIME_DIR", nullptr);
     }
     void TearDown() override {
         PrintTestBase::TearDown();
-        if (tmpWas)
-            qputenv("TMPDIR", *tmpWas);
-        else if (!tmp.isEmpty())
-            qunsetenv("TMPDIR");
+        runtimeDir.reset();
+        tmpdir.reset();
         cups.reset();
         ::unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);

@@ -15,8 +15,10 @@
 #include <QRect>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,23 @@ private:
     };
     Step step;
     mutable Engine engine;
+};
+
+// An environment variable set (or, for nullptr, unset) for the object's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
+        if (const char* old = std::getenv(name)) was = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(was ? was->c_str() : nullptr); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
+
+private:
+    const char* name;
+    std::optional<std::string> was;
 };
 
 // The entries of a kind under a folder (its files, folders, or all), one a line.
