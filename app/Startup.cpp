@@ -493,6 +493,7 @@ int runProgram(int argc, char** argv) {
                                     W("Drukowanie zaświadczeń"));
             return 0;
         }
+        render::removeLeftSpoolFolders();  // a killed run's jobs; a live copy's folder is locked and stays
         createForms();
         if (!vFunInitMainWindow(FGlowna)) return 0;
         openCommandLine(FGlowna, commandLineText(app.arguments()));

@@ -483,7 +483,17 @@ bool TFDrukuj::bFunQueueReady() {
 void TFDrukuj::DrukujButtonClick() {
     vFunUstawDrukarke();
     if (render::currentPrinterName().isEmpty()) return;
-    if ((iPageCount == 1 || iPageCount == 2) && !bFunQueueReady()) return;
+    if (bFunPrintPages()) {
+        accept();
+        return;
+    }
+    // The dialog stays open: its duplex controls show what the printer offers
+    // now, none for a queue removed while the job was being made.
+    vFunUstawDrukarke();
+}
+
+bool TFDrukuj::bFunPrintPages() {
+    if ((iPageCount == 1 || iPageCount == 2) && !bFunQueueReady()) return false;
     classFunction& f = lib();
     const QPicture* page1 = f.pMetafilePage1;
     const QPicture* page2 = f.pMetafilePage2;
@@ -496,20 +506,17 @@ void TFDrukuj::DrukujButtonClick() {
             vFunRotateGraphic180(&turned);
             page2 = &turned;
         }
-        if (!bFunPrintJob({{page1, 1}, {page2, 2}})) return;
-        accept();
-        return;
+        return bFunPrintJob({{page1, 1}, {page2, 2}});
     }
-    if (iPageCount == 1) {
-        if (!bFunPrintJob({{page1, 1}})) return;
-    } else if (iPageCount == 2) {
-        if (!bFunPrintJob({{page1, 1}})) return;
+    if (iPageCount == 1) return bFunPrintJob({{page1, 1}});
+    if (iPageCount == 2) {
+        if (!bFunPrintJob({{page1, 1}})) return false;
         platform::dialogs().message(W("Gdy zakończy się drukowanie pierwszej strony, proszę odwrócić \n świadectwo i "
                                       "nacisnąć OK"),
                                     L"Alert", platform::Icon::Warning, platform::Buttons::Ok);
-        if (!bFunPrintJob({{page2, 2}})) return;
+        return bFunPrintJob({{page2, 2}});
     }
-    accept();
+    return true;
 }
 
 void TFDrukuj::AnulujButtonClick() { reject(); }

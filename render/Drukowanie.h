@@ -75,6 +75,9 @@ private:
     QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y);
     QRectF rectFunPage(int page, int dpiX, int dpiY, int offsetX, int offsetY) const;
     int iFunDuplexIndex() const;
+    // The pages of the certificate as the dialog is set up; false after the
+    // message or the user's no: nothing more to print, the dialog stays open.
+    bool bFunPrintPages();
     // One print job of the given pages, each into its own rectangle; false after its message.
     bool bFunPrintJob(const std::vector<std::pair<const QPicture*, int>>& pages);
     // Before anything is sent: a queue that refuses jobs is an error, a stopped

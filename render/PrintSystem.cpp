@@ -1,6 +1,11 @@
 #include "render/PrintSystem.h"
 
 #include <cups/cups.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,9 +15,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include <memory>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,12 +102,168 @@ QString unknownQueue() {
     return QStringLiteral("Drukarka nie istnieje w systemie drukowania (mogła zostać usunięta).");
 }
 
+// --- the spool folder ---------------------------------------------------------------------------
+
+// The names the program gives its spool folders (mkdtemp's six characters
+// follow the prefix) and its spool file.
+const char kSpoolPrefix[] = "wydruk-";
+const char kSpoolFile[] = "zadanie.prn";
+
+bool isSpoolFolderName(const char* name) {
+    const size_t prefix = sizeof kSpoolPrefix - 1;
+    if (std::strncmp(name, kSpoolPrefix, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+    for (const char* c = name + prefix; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+// A folder only the user reaches: a directory of the user's, mode exactly 0700.
+bool privateFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+// The folder at path, opened when the name itself (not a link) is a private
+// folder of the user's; -1 otherwise. The look is made on the open folder,
+// so nothing can swap it between the look and its use.
+int openPrivateFolder(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && privateFolder(st)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Removes the spool file from the open folder, only a regular file of that name.
+void removeSpoolFile(int folder) {
+    struct stat st;
+    if (::fstatat(folder, kSpoolFile, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        ::unlinkat(folder, kSpoolFile, 0);
+}
+
+// True when the open folder holds nothing but the program's regular spool file.
+bool holdsOnlySpoolFile(int folder) {
+    const int fd = ::dup(folder);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool only = true;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        struct stat st;
+        if (std::strcmp(e->d_name, kSpoolFile) != 0 || ::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            only = false;
+    }
+    ::closedir(dir);
+    return only;
+}
+
+// Where spool folders are made: the user's runtime folder when it is the
+// user's alone, else the temporary folder.
+QByteArray runtimeBase() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!dir || dir[0] != '/' || ::lstat(dir, &st) != 0 || !privateFolder(st)) return {};
+    return dir;
+}
+QByteArray tempBase() {
+    // Qt names no folder at all for a TMPDIR that is not there (the root, for a
+    // template); the system's own rule then takes /tmp.
+    const QString temp = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
+    return QFile::encodeName(temp);
+}
+
+// The folder the jobs are spooled in. It is held open and locked for as long
+// as it is the program's, so that another copy's start leaves it alone; before
+// every job it is looked at again under its name, and one that fails the look
+// is forgotten, never written into nor removed.
+class SpoolFolder {
+public:
+    // A new spool file in a folder that passed the look; the path Qt writes it by.
+    bool newFile(QString* file, QString* reason) {
+        if (!stillOurs() && !make(reason)) return false;
+        // A leftover of our name in our folder goes first: unlinking follows no link.
+        ::unlinkat(fd, kSpoolFile, 0);
+        const int f = ::openat(fd, kSpoolFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (f < 0) {
+            const int error = errno;
+            if (reason)
+                *reason = QStringLiteral("Nie można utworzyć pliku wydruku:\n%1/%2\nKod błędu: %3")
+                              .arg(QFile::decodeName(path), QLatin1String(kSpoolFile))
+                              .arg(error);
+            return false;
+        }
+        ::close(f);
+        // Through the open folder: Qt and CUPS reach our file even if the name is taken over meanwhile.
+        *file = QStringLiteral("/proc/self/fd/%1/%2").arg(fd).arg(QLatin1String(kSpoolFile));
+        return true;
+    }
+    void removeFile() {
+        if (fd >= 0) removeSpoolFile(fd);
+    }
+    // The program's end: the folder goes with its spool file, and only when it is still ours.
+    void remove() {
+        if (stillOurs()) {
+            removeSpoolFile(fd);
+            ::rmdir(path.constData());
+        }
+        forget();
+    }
+
+private:
+    int fd = -1;  // the folder, open and locked
+    QByteArray path;
+
+    bool stillOurs() const {
+        if (fd < 0) return false;
+        const int now = openPrivateFolder(path);
+        if (now < 0) return false;
+        struct stat held, named;
+        const bool same = ::fstat(fd, &held) == 0 && ::fstat(now, &named) == 0 && held.st_dev == named.st_dev &&
+                          held.st_ino == named.st_ino;
+        ::close(now);
+        return same;
+    }
+    void forget() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        path.clear();
+    }
+    bool make(QString* reason) {
+        forget();
+        QByteArray base = runtimeBase();
+        if (base.isEmpty()) base = tempBase();
+        QByteArray name = base + "/" + kSpoolPrefix + "XXXXXX";
+        errno = 0;
+        if (::mkdtemp(name.data())) {
+            fd = openPrivateFolder(name);
+            path = name;
+            // Ours only once locked and still found under its name: what is
+            // there otherwise is left as it is.
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillOurs()) forget();
+        }
+        if (fd >= 0) return true;
+        const int error = errno ? errno : EACCES;
+        if (reason)
+            *reason = QStringLiteral("Nie można utworzyć folderu wydruku w folderze tymczasowym:\n%1\nKod błędu: %2")
+                          .arg(QFile::decodeName(base))
+                          .arg(error);
+        return false;
+    }
+};
+
 class SystemPrinters : public PrintSystem {
 public:
     QStringList printerNames() override { return QPrinterInfo::availablePrinterNames(); }
     QString defaultPrinterName() override { return QPrinterInfo::defaultPrinterName(); }
     DuplexCaps duplexCaps(const QString& printer) override {
-        const QList<QPrinter::DuplexMode> modes = QPrinterInfo::printerInfo(printer).supportedDuplexModes();
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        // A queue the system no longer has (removed meanwhile) prints on neither side.
+        if (info.isNull()) return DuplexCaps::None;
+        const QList<QPrinter::DuplexMode> modes = info.supportedDuplexModes();
         if (modes.isEmpty()) return DuplexCaps::Unknown;
         for (QPrinter::DuplexMode m : modes)
             if (m != QPrinter::DuplexNone) return DuplexCaps::Supported;
@@ -115,20 +278,8 @@ public:
     // jobEnded, so that its acceptance and its options are ours to know.
     bool jobStarting(QPrinter& printer, int duplex, QString* reason) override {
         jobDuplex = duplex;
-        // Qt names no folder at all for a TMPDIR that is not there (the root, for
-        // a template); the system's own rule then takes /tmp.
-        const QString temp = QDir::tempPath().isEmpty() ? QStringLiteral("/tmp") : QDir::tempPath();
-        if (!spool || !spool->isValid())
-            spool = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/wydruk-XXXXXX"));
         // Without a spool file the printer object would print by itself, on whatever queue it kept.
-        if (!spool->isValid()) {
-            if (reason)
-                *reason = QStringLiteral("Nie można utworzyć folderu wydruku w folderze tymczasowym:\n%1\n%2")
-                              .arg(temp, spool->errorString());
-            return false;
-        }
-        spoolFile = spool->filePath(QStringLiteral("zadanie.prn"));
-        QFile::remove(spoolFile);
+        if (!spool.newFile(&spoolFile, reason)) return false;
         // A name without ".pdf" keeps the printer's own engine, which then writes the file instead of printing.
         printer.setOutputFileName(spoolFile);
         return true;
@@ -174,12 +325,12 @@ public:
     }
     void jobClosed(QPrinter& printer) override {
         printer.setOutputFileName(QString());
-        if (!spoolFile.isEmpty()) QFile::remove(spoolFile);
+        if (!spoolFile.isEmpty()) spool.removeFile();
         spoolFile.clear();
     }
     void removeSpool() {
         spoolFile.clear();
-        spool.reset();
+        spool.remove();
     }
     QueueState queueState(const QString& printer) override {
         QueueState state;
@@ -225,8 +376,8 @@ public:
 
 private:
     int jobDuplex = QPrinter::DuplexNone;
-    std::unique_ptr<QTemporaryDir> spool;  // 0700: the job holds the learner's data
-    QString spoolFile;                     // the job's, while it lasts
+    SpoolFolder spool;  // the jobs hold the learners' data
+    QString spoolFile;  // the job's, while it lasts
 };
 
 SystemPrinters systemPrinters;
@@ -254,6 +405,27 @@ QPrinter& programPrinter() {
 void setProgramPrinter(QPrinter* printer) { standIn = printer; }
 
 void removeSpoolFolder() { systemPrinters.removeSpool(); }
+
+void removeLeftSpoolFolders() {
+    for (const QByteArray& base : {runtimeBase(), tempBase()}) {
+        if (base.isEmpty()) continue;
+        DIR* dir = ::opendir(base.constData());
+        if (!dir) continue;
+        while (const dirent* e = ::readdir(dir)) {
+            if (!isSpoolFolderName(e->d_name)) continue;
+            const QByteArray folder = base + "/" + e->d_name;
+            const int fd = openPrivateFolder(folder);
+            if (fd < 0) continue;
+            // A folder whose lock another copy holds is that copy's, in use.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && holdsOnlySpoolFile(fd)) {
+                removeSpoolFile(fd);
+                ::rmdir(folder.constData());
+            }
+            ::close(fd);
+        }
+        ::closedir(dir);
+    }
+}
 
 PrintJob::PrintJob(QPrinter& printer, const QString& queue) : system(printSystem()), printer(printer), name(queue) {
     system.targetJob(printer, name);

@@ -89,6 +89,11 @@ void setProgramPrinter(QPrinter* printer);
 // The folder that holds the jobs on their way to the print system is the
 // program's alone; it goes when the program ends, by whichever way it ends.
 void removeSpoolFolder();
+// The spool folders that earlier runs of the user left (a killed program's),
+// in the runtime and the temporary folder; those another running copy holds,
+// and any holding more than a spool file, stay. Called once the program's
+// single-instance check has passed.
+void removeLeftSpoolFolders();
 class SpoolFolderGuard {
 public:
     SpoolFolderGuard() = default;

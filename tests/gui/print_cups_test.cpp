@@ -137,7 +137,7 @@ class CupsPrintTest : public PrintTestBase {
 protected:
     std::unique_ptr<Scheduler> cups;
     QString tmp;  // where the program spools its jobs
-    std::optional<QByteArray> tmpWas;
+    std::optional<ScopedEnv> tmpdir, runtimeDir;
     void SetUp() override {
         PrintTestBase::SetUp();
         cups = std::make_unique<Scheduler>();
@@ -151,15 +151,14 @@ protected:
         cupsSetServer(QFile::encodeName(cups->socket).constData());
         tmp = QString::fromStdString(home.path("tmp"));
         QDir().mkpath(tmp);
-        if (qEnvironmentVariableIsSet("TMPDIR")) tmpWas = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp));
+        tmpdir.emplace("TMPDIR", QFile::encodeName(tmp).constData());
+        // Without a runtime folder of the user's the jobs spool in the temporary folder.
+        runtimeDir.emplace("XDG_RUNTIME_DIR", nullptr);
     }
     void TearDown() override {
         PrintTestBase::TearDown();
-        if (tmpWas)
-            qputenv("TMPDIR", *tmpWas);
-        else if (!tmp.isEmpty())
-            qunsetenv("TMPDIR");
+        runtimeDir.reset();
+        tmpdir.reset();
         cups.reset();
         ::unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
@@ -198,8 +197,9 @@ protected:
         return out;
     }
     // The print command with the dialog set up as a user would and "Drukuj" pressed;
-    // true when the dialog stayed open after it.
-    bool printStaysOpen(int duplex, const std::function<void()>& beforePrinting = {}) {
+    // true when the dialog stayed open after it (afterPrinting looks at it then).
+    bool printStaysOpen(int duplex, const std::function<void()>& beforePrinting = {},
+                        const std::function<void()>& afterPrinting = {}) {
         bool open = false;
         QTimer::singleShot(0, [&] {
             if (!dlg->isVisible()) return;
@@ -210,6 +210,7 @@ protected:
             if (beforePrinting) beforePrinting();
             dlg->DrukujButtonClick();
             open = dlg->isVisible();
+            if (afterPrinting) afterPrinting();
             if (open) dlg->reject();
         });
         main->DrukujToolButtonClick();
@@ -334,7 +335,15 @@ TEST_F(CupsPrintTest, AQueueRemovedWhileTheDialogIsOpenRefusesTheJobAndNoOtherQu
         QuestionHook answers;
         answers.queueAnswer(platform::Answer::Yes);
         if (whileAsked) answers.meanwhile = remove;
-        EXPECT_TRUE(printStaysOpen(0, whileAsked ? std::function<void()>() : remove)) << "the dialog stays open";
+        // The dialog, still open, offers no duplex for a printer that is gone.
+        bool duplexOffered = true, turnOffered = true;
+        auto look = [&] {
+            duplexOffered = dlg->DuplexComboBox->isEnabled();
+            turnOffered = dlg->cbRotateSecondPage->isEnabled();
+        };
+        EXPECT_TRUE(printStaysOpen(0, whileAsked ? std::function<void()>() : remove, look)) << "the dialog stays open";
+        EXPECT_FALSE(duplexOffered);
+        EXPECT_FALSE(turnOffered);
         ASSERT_EQ(answers.shown.size(), whileAsked ? 2u : 1u) << "one error, no prompt to turn the sheet";
         EXPECT_EQ(answers.shown.back().caption, L"B\u0142\u0105d");
         EXPECT_EQ(answers.shown.back().icon, platform::Icon::Error);
@@ -356,12 +365,12 @@ TEST_F(CupsPrintTest, AJobWhoseDrawingFailsLeavesNoSpoolFileAndReachesNoQueue) {
                  {FailingPrinter::End, "Nie można zakończyć wydruku na drukarce:\n"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.message);
-        FailingPrinter printer(c.step);
-        render::setProgramPrinter(&printer);
+        FailingPrinter failing(c.step);
+        render::setProgramPrinter(&failing);
         dialogs.clear();
         // Duplex: both pages in one job, so that it asks for a new page.
         EXPECT_TRUE(printStaysOpen(1));
-        render::setProgramPrinter(nullptr);
+        render::setProgramPrinter(printer.get());
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, W(c.message) + cups->queue.toStdWString());
         EXPECT_NE(entriesUnder(tmp, QDir::Dirs), "") << "the job was spooled in the program's folder";
@@ -423,13 +432,13 @@ TEST_F(CupsPrintTest, TheSetUpDialogSetsUpAndOnlyCopiesAndThePrintersOwnOptionsR
     dlg->hide();
 
     // What the set-up dialog leaves on the printer: copies, the tray, and page-moving choices.
-    QPrinter& printer = render::programPrinter();
-    printer.setCopyCount(2);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 2);
-    printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+    QPrinter& program = render::programPrinter();
+    program.setCopyCount(2);
+    program.setPageOrientation(QPageLayout::Landscape);
+    program.setPageSize(QPageSize(QPageSize::Letter));
+    program.setPrintRange(QPrinter::PageRange);
+    program.setFromTo(2, 2);
+    program.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
                                        QStringList({"number-up", "4", "page-ranges", "2", "fit-to-page", "true",
                                                     "landscape", "", "InputSlot", "Tray2", "print-quality", "5"}));
     EXPECT_FALSE(printStaysOpen(1));

@@ -254,6 +254,21 @@ TEST_F(PrintDialogTest, AJobThePrintSystemDoesNotAcceptIsNeverReportedPrinted) {
         EXPECT_TRUE(printers->jobs.empty());
         EXPECT_NE(dlg->result(), QDialog::Accepted);
     }
+    // A duplex printer removed while its job is made: the job is refused, and
+    // the dialog, still open, offers no duplex for a printer that is gone.
+    printers->states.clear();
+    render::setCurrentPrinterName("Biuro");
+    dlg->vFunUstawDrukarke();
+    ASSERT_TRUE(dlg->DuplexComboBox->isEnabled());
+    dlg->DuplexComboBox->setCurrentIndex(1);
+    printers->meanwhile = [&] { printers->printers.erase(printers->printers.begin()); };
+    dialogs.clear();
+    dlg->DrukujButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, W("Drukarka nie przyjęła wydruku:\nBiuro\n\nNie ma takiej kolejki"));
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg->DuplexComboBox->isEnabled());
+    EXPECT_FALSE(dlg->cbRotateSecondPage->isEnabled());
 }
 
 TEST_F(PrintDialogTest, MillimetresToDevicePixels) {

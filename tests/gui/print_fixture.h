@@ -27,9 +27,14 @@ class PrintTestBase : public mwtest::MainWindowTest {
 protected:
     std::unique_ptr<TFDrukuj> dlg;
     QPicture pic1, pic2;
+    // The program's printer of this test alone: what a test leaves on it
+    // (copies from the set-up dialog ...) reaches no other test.
+    std::unique_ptr<QPrinter> printer;
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        render::setProgramPrinter(printer.get());
         installShippedSettings();
         dlg = std::make_unique<TFDrukuj>();
         FDrukuj = dlg.get();
@@ -50,6 +55,8 @@ protected:
         FDrukuj = nullptr;
         // Each test spools afresh.
         render::removeSpoolFolder();
+        render::setProgramPrinter(nullptr);
+        printer.reset();
         MainWindowTest::TearDown();
     }
     std::vector<int> edits() {

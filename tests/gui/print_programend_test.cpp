@@ -1,5 +1,6 @@
 // The program's own spool folder goes when the program ends, by whichever way
-// it ends, not only when the process's last destructors run. The program runs
+// it ends, not only when the process's last destructors run; a killed run's
+// folder goes when the program next starts as the one running copy. The program runs
 // as a whole (app::runProgram) in a child: this test's executable, copied into
 // a program folder of its own beside the shipped files, started again in the
 // program's role. A user in the child prints a job and then leaves.
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +42,24 @@ const char* const kRole = "WEL_TEST_PROGRAM_ROLE";
 
 bool spooled = false, windowShown = false;
 
+// What the program left in the temporary and the runtime folder, on one line.
+std::string leftInFolders() {
+    std::string left = printtest::entriesUnder(QDir::tempPath()) + "\n" +
+                       printtest::entriesUnder(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
+    while (!left.empty() && left.back() == '\n') left.pop_back();
+    std::replace(left.begin(), left.end(), '\n', ';');
+    return left;
+}
+
 void userActs() {
     static int tick = 0;
     if (tick++ == 0) {
-        // A job spools; its file goes with it, the folder stays while the program runs.
+        // A job spools, in the user's runtime folder; its file goes with it, the
+        // folder stays while the program runs.
         render::PrintJob job(render::programPrinter(), QStringLiteral("Biuro"));
         QString why;
         job.starting(QPrinter::DuplexNone, &why);
-        spooled = !printtest::entriesUnder(QDir::tempPath()).empty();
+        spooled = !printtest::entriesUnder(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))).empty();
         return;
     }
     // A box is cancelled, but the question whether to leave gets its yes; the
@@ -84,7 +96,7 @@ int runAsTheProgram() {
     app::runProgram(1, argv);
     // What the program left once it returned, before the process's own end
     // can tidy anything up.
-    const std::string left = printtest::entriesUnder(QDir::tempPath());
+    const std::string left = leftInFolders();
     std::printf("spooled=%d shown=%d left=%s\n", int(spooled), int(windowShown), left.c_str());
     std::fflush(stdout);
     ::_exit(0);
@@ -144,6 +156,11 @@ TEST(ProgramEndTest, TheSpoolFolderIsGoneWhenTheProgramEnds) {
         const std::string tmp = home.path("tmp" + std::to_string(++n));
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tmp)));
         ASSERT_EQ(::mkdir((tmp + "-run").c_str(), 0700), 0);
+        // A run killed with a job spooled left its folder.
+        const std::string killed = tmp + "/wydruk-Zab1t0";
+        ASSERT_EQ(::mkdir(killed.c_str(), 0700), 0);
+        testenv::writeFile(killed + "/zadanie.prn", "Nowak Anna 80010112345");
+        ASSERT_EQ(::chmod((killed + "/zadanie.prn").c_str(), 0600), 0);
         app::InstanceLock first;
         if (c.secondCopy) {
             classFunction probe;
@@ -151,7 +168,9 @@ TEST(ProgramEndTest, TheSpoolFolderIsGoneWhenTheProgramEnds) {
         }
         const std::string report = runProgramCopy(exe, tmp, home.path("report" + std::to_string(n)));
         ASSERT_NE(report, "") << "the program did not end";
-        EXPECT_EQ(report, std::string("spooled=1 shown=") + (c.secondCopy ? "0" : "1") + " left=");
+        // A second copy stops before it looks: the running one may be printing.
+        const std::string leftover = c.secondCopy ? killed + ";" + killed + "/zadanie.prn" : "";
+        EXPECT_EQ(report, std::string("spooled=1 shown=") + (c.secondCopy ? "0" : "1") + " left=" + leftover);
     }
 }
 

@@ -15,8 +15,10 @@
 #include <QRect>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ public:
     int refuseJob = 0;         // the job of this number (from 1) is not accepted
     std::map<QString, render::QueueState> states;
     std::function<bool(QString*, int*)> setup;  // the set-up dialog's answer
+    std::function<void()> meanwhile;            // runs as a job is handed over (a queue is removed ...)
 
     explicit FilePrinters(std::string folder) : dir(std::move(folder)) { render::setPrintSystem(this); }
     ~FilePrinters() override { render::setPrintSystem(nullptr); }
@@ -76,7 +79,12 @@ public:
         jobs.back().orientation = printer.pageLayout().orientation();
         return true;
     }
-    bool jobEnded(QPrinter&, const QString&, QString* reason) override {
+    bool jobEnded(QPrinter&, const QString& queue, QString* reason) override {
+        if (meanwhile) meanwhile();
+        if (!printerNames().contains(queue)) {
+            *reason = "Nie ma takiej kolejki";
+            return false;
+        }
         if (int(jobs.size()) != refuseJob) return true;
         *reason = "Zadanie odrzucone";
         return false;
@@ -143,6 +151,23 @@ private:
     };
     Step step;
     mutable Engine engine;
+};
+
+// An environment variable set (or, for nullptr, unset) for the object's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
+        if (const char* old = std::getenv(name)) was = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(was ? was->c_str() : nullptr); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void set(const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
+
+private:
+    const char* name;
+    std::optional<std::string> was;
 };
 
 // The entries of a kind under a folder (its files, folders, or all), one a line.
