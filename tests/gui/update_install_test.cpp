@@ -217,8 +217,8 @@ std::vector<int> installerCopies() {
 // /dev/fd leads nowhere), in a mount namespace of its own: root's, or, for an
 // ordinary user (asOrdinaryUser: root drops to 65534, the tree given to it),
 // one inside a user namespace of its own where the kernel allows that. The
-// child's exit code: 0 when work held; 77 with *why when no namespace could be had.
-int withoutProc(bool asOrdinaryUser, const std::string& tree, const std::function<bool()>& work, std::string* why) {
+// child's exit code: 0 when work failed nothing; 77 with *why when no namespace could be had.
+int withoutProc(bool asOrdinaryUser, const std::string& tree, const std::function<void()>& work, std::string* why) {
     const bool drop = asOrdinaryUser && ::geteuid() == 0;
     if (drop) {
         for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), 65534, 65534);
@@ -258,10 +258,10 @@ int withoutProc(bool asOrdinaryUser, const std::string& tree, const std::functio
         }
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) refuse("no private mounts");
         if (::mount("tmpfs", "/proc", "tmpfs", 0, "mode=0755") != 0) refuse("/proc cannot be covered");
-        bool held = work();
+        work();
         std::cout.flush();
         std::fflush(stdout);
-        ::_exit(held && !::testing::Test::HasFailure() ? 0 : 1);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     ::close(report[1]);
     char buf[512];
@@ -663,7 +663,6 @@ TEST_F(UpdateInstallTest, ScriptInstallerItsInterpreterCannotOpenNeverStartsAndT
             EXPECT_FALSE(main->bCloseWithoutAsking);
             EXPECT_TRUE(main->isVisible());
             EXPECT_FALSE(testenv::exists(downloadPath()));
-            return true;
         }, &why);
         if (code == 77) {
             std::cout << "skipped (" << why << ")" << std::endl;
