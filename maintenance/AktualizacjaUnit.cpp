@@ -362,33 +362,48 @@ void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end, int co
     if (download != iDownload || !bChecking) return;
     bChecking = false;
     btnClose->setEnabled(true);
-    if (end != update::VerifyEnd::Valid) {
+    // Nothing runs: the file goes, the box says why, the program stays.
+    auto refuse = [this](const std::wstring& why) {
         vFunDiscardInstaller();
-        if (end == update::VerifyEnd::KeyMissing || end == update::VerifyEnd::KeyUnsafe)
-            platform::showError(W("Nie udało się zweryfikować pobranego instalatora: klucz wydawcy "
-                                  "(aktualizacja.pub w katalogu programu) nie istnieje, jest uszkodzony "
-                                  "albo mogą go zmieniać inni użytkownicy.\n"
-                                  "Plik został usunięty i nie zostanie uruchomiony."));
-        else if (end == update::VerifyEnd::NoCopy)
-            platform::showError(W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego "
-                                  "kopię do sprawdzenia i uruchomienia albo system odmówił jej utworzenia.\n"
-                                  "Kod błędu: ") +
-                                std::to_wstring(copyError) + W("\nPlik został usunięty i nie zostanie uruchomiony."));
-        else
-            platform::showError(W("Nie udało się zweryfikować pobranego instalatora.\n"
-                                  "Plik został usunięty i nie zostanie uruchomiony."));
+        platform::showError(why);
         done(QDialog::Rejected);
+    };
+    const std::wstring removed = W("\nPlik został usunięty i nie zostanie uruchomiony.");
+    if (end != update::VerifyEnd::Valid) {
+        if (end == update::VerifyEnd::KeyMissing || end == update::VerifyEnd::KeyUnsafe)
+            refuse(W("Nie udało się zweryfikować pobranego instalatora: klucz wydawcy "
+                     "(aktualizacja.pub w katalogu programu) nie istnieje, jest uszkodzony "
+                     "albo mogą go zmieniać inni użytkownicy.") +
+                   removed);
+        else if (end == update::VerifyEnd::NoExecFromMemory)
+            refuse(W("Nie udało się zweryfikować pobranego instalatora: system nie pozwala uruchamiać programów "
+                     "z pamięci (vm.memfd_noexec), a instalator jest sprawdzany i uruchamiany tylko z kopii "
+                     "w pamięci.") +
+                   removed);
+        else if (end == update::VerifyEnd::NoCopy)
+            refuse(W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego "
+                     "kopię do sprawdzenia i uruchomienia albo system odmówił jej utworzenia.\n"
+                     "Kod błędu: ") +
+                   std::to_wstring(copyError) + removed);
+        else
+            refuse(W("Nie udało się zweryfikować pobranego instalatora.") + removed);
         return;
     }
     if (bFunRefuseUnsaved()) return;
     // Exactly the bytes that were checked run: the sealed copy, not the file.
-    if (!update::bFunStartInstaller(installer, strInstallerPath)) {
-        int code = errno;
-        vFunDiscardInstaller();
-        platform::showError(W("Nie udało się uruchomić instalatora:\n") + textcodec::utf8ToWide(strInstallerPath) +
-                            W("\nKod błędu: ") + std::to_wstring(code));
-        done(QDialog::Rejected);
-        return;
+    switch (update::endFunStartInstaller(installer, strInstallerPath)) {
+        case update::StartEnd::Started: break;
+        case update::StartEnd::ScriptHidden:
+            refuse(W("Nie udało się uruchomić instalatora: system nie daje jego interpreterowi dostępu do "
+                     "sprawdzonej kopii instalatora (/dev/fd; system plików /proc nie jest zamontowany).") +
+                   removed);
+            return;
+        case update::StartEnd::Failed: {
+            int code = errno;
+            refuse(W("Nie udało się uruchomić instalatora:\n") + textcodec::utf8ToWide(strInstallerPath) +
+                   W("\nKod błędu: ") + std::to_wstring(code));
+            return;
+        }
     }
     ::close(iInstallerFd);
     iInstallerFd = -1;

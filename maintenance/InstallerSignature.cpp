@@ -151,7 +151,8 @@ int iFunSealedCopy(int fd, const std::atomic<bool>* stop, CopyEnd* end) {
     }
     int copy = iFunSealableMemoryFile("instalator");
     if (copy < 0) {
-        *end = CopyEnd::NoCopy;
+        // Only the exec flag is refused with EACCES; a copy that could never run is not made.
+        *end = errno == EACCES ? CopyEnd::ExecRefused : CopyEnd::NoCopy;
         return -1;
     }
     bool stopped = false, written = true;

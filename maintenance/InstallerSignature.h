@@ -35,13 +35,15 @@ enum class SignatureCheck { Valid, Invalid, ReadError, Stopped };
 SignatureCheck checkFunVerifyDescriptor(int fd, const std::string& signature, const unsigned char* publicKey,
                                         const std::atomic<bool>* stop = nullptr);
 
-enum class CopyEnd { Made, ReadError, NoCopy, Stopped };
+enum class CopyEnd { Made, ReadError, NoCopy, ExecRefused, Stopped };
 
 // Copies the content of the regular file open at fd (its length when the copy
 // starts) into a new in-memory file and seals that copy against any change:
 // no write, no change of its length, no seal taken off. Returns the copy's
 // descriptor (close-on-exec), or -1 with *end telling why: NoCopy (no memory,
-// or the system refused the file or its seals) leaves errno set.
+// or the system refused the file or its seals) leaves errno set; ExecRefused:
+// the system lets no in-memory file be executed (vm.memfd_noexec=2), so no
+// copy is made at all.
 int iFunSealedCopy(int fd, const std::atomic<bool>* stop, CopyEnd* end);
 
 // Signs the whole content of fd; false when it cannot be read.

@@ -375,6 +375,7 @@ VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std:
         case CopyEnd::Stopped: return VerifyEnd::Stopped;
         case CopyEnd::ReadError: return VerifyEnd::Invalid;
         case CopyEnd::NoCopy: return VerifyEnd::NoCopy;
+        case CopyEnd::ExecRefused: return VerifyEnd::NoExecFromMemory;
     }
     switch (checkFunVerifyDescriptor(copy.fd_, signature, key, stop)) {
         case SignatureCheck::Valid: break;
@@ -388,25 +389,47 @@ VerifyEnd endFunVerifyInstaller(int fd, const std::string& signature, const std:
     return VerifyEnd::Valid;
 }
 
-bool bFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName) {
+namespace {
+// The kernel hands a script's interpreter the name /dev/fd/N of the copy.
+// Where that name opens nothing, or another file (no /proc), the exec would
+// succeed and the interpreter fail after the program has ended: false then.
+// A program file is not opened again and needs no name.
+bool bFunInterpreterReaches(int fd) {
+    char head[2];
+    ssize_t n;
+    while ((n = ::pread(fd, head, sizeof head, 0)) < 0 && errno == EINTR) {
+    }
+    if (n != ssize_t(sizeof head) || head[0] != '#' || head[1] != '!') return true;
+    int again = ::open(("/dev/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (again < 0) return false;
+    struct stat copy, named;
+    bool same = ::fstat(fd, &copy) == 0 && ::fstat(again, &named) == 0 && copy.st_dev == named.st_dev &&
+                copy.st_ino == named.st_ino;
+    ::close(again);
+    return same;
+}
+}  // namespace
+
+StartEnd endFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName) {
     const int fd = installer.fd_;
     if (fd < 0) {
         errno = EBADF;
-        return false;
+        return StartEnd::Failed;
     }
+    if (!bFunInterpreterReaches(fd)) return StartEnd::ScriptHidden;
     // Everything the children need is made before the fork: after it, in a
     // program with threads, only async-signal-safe calls are made.
     std::string name = shownName;
     char* argv[] = {&name[0], nullptr};
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    if (::pipe2(report, O_CLOEXEC) != 0) return StartEnd::Failed;
     pid_t child = ::fork();
     if (child < 0) {
         int code = errno;
         ::close(report[0]);
         ::close(report[1]);
         errno = code;
-        return false;
+        return StartEnd::Failed;
     }
     if (child == 0) {
         // Detached: a session of its own, and the grandchild is nobody's child here.
@@ -445,9 +468,9 @@ bool bFunStartInstaller(const VerifiedInstaller& installer, const std::string& s
     ::close(report[0]);
     if (n > 0) {
         errno = code ? code : EIO;
-        return false;
+        return StartEnd::Failed;
     }
-    return true;
+    return StartEnd::Started;
 }
 
 // --- the check, GUI side ------------------------------------------------------------------------

@@ -79,7 +79,14 @@ DownloadEnd endFunDownload(const std::string& url, const std::string& path, long
 // A small answer with status 200 and at most maxBytes; false otherwise.
 bool bFunFetchSmall(const std::string& url, size_t maxBytes, const std::atomic<bool>& stop, std::string* body);
 
-enum class VerifyEnd { Valid, KeyMissing, KeyUnsafe, Invalid, NoCopy, Stopped };
+// NoExecFromMemory: the system lets no program run from memory
+// (vm.memfd_noexec=2), so no copy is made and nothing is checked or started.
+enum class VerifyEnd { Valid, KeyMissing, KeyUnsafe, Invalid, NoCopy, NoExecFromMemory, Stopped };
+enum class StartEnd {
+    Started,
+    Failed,        // nothing runs: errno tells why
+    ScriptHidden,  // a script whose interpreter could not open the copy as /dev/fd/N (no /proc): nothing runs
+};
 
 class VerifiedInstaller;
 // Checks the installer open at fd: a regular file of the user's that neither
@@ -108,14 +115,14 @@ public:
 private:
     friend VerifyEnd endFunVerifyInstaller(int, const std::string&, const std::string&, VerifiedInstaller*,
                                            const std::atomic<bool>*);
-    friend bool bFunStartInstaller(const VerifiedInstaller&, const std::string&);
+    friend StartEnd endFunStartInstaller(const VerifiedInstaller&, const std::string&);
     int fd_ = -1;
 };
 
 // Starts the verified copy, detached, with no shell (fexecve of the sealed
-// file; a script's interpreter reads it through /dev/fd/N). shownName is its
-// argv[0]. False with errno set when it could not be started.
-bool bFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName);
+// file; a script's interpreter reads it through /dev/fd/N, so a script starts
+// only where that name opens this very copy). shownName is its argv[0].
+StartEnd endFunStartInstaller(const VerifiedInstaller& installer, const std::string& shownName);
 
 // Settings key of the largest installer accepted, in MB; 0, a missing key or
 // a value below 1 means kDefaultInstallerLimitMb.

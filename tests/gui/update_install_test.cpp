@@ -2,20 +2,27 @@
 // publisher's key from the program folder; then the program ends without a
 // question. Anything else starts nothing, removes the file and goes on.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/fanotify.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "update_io_seam.h"
 #include "update_support.h"
 
 using namespace uptest;
@@ -31,6 +38,7 @@ const char* const kKeyRefused =
     "Nie udało się zweryfikować pobranego instalatora: klucz wydawcy (aktualizacja.pub w katalogu programu) "
     "nie istnieje, jest uszkodzony albo mogą go zmieniać inni użytkownicy.\n"
     "Plik został usunięty i nie zostanie uruchomiony.";
+const char* const kRemoved = "\nPlik został usunięty i nie zostanie uruchomiony.";
 const char* const kSaveFirst =
     "Przed aktualizacją programu zapisz dane a następnie uruchom aktualizację.\nPomoc->Sprawdź czy jest nowa wersja";
 
@@ -188,6 +196,85 @@ bool resetPeakRss() {
     out << "5";
     out.flush();
     return bool(out);
+}
+
+// Whether fd is an in-memory copy of an installer, and those this process holds open.
+bool isInstallerCopy(int fd) {
+    std::error_code ec;
+    std::string target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+    return !ec && target.rfind("/memfd:instalator", 0) == 0;
+}
+std::vector<int> installerCopies() {
+    std::vector<int> fds;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(e.path().filename().c_str());
+        if (isInstallerCopy(fd)) fds.push_back(fd);
+    }
+    return fds;
+}
+
+// Runs work in a forked child that finds an empty file system at /proc (so
+// /dev/fd leads nowhere), in a mount namespace of its own: root's, or, for an
+// ordinary user (asOrdinaryUser: root drops to 65534, the tree given to it),
+// one inside a user namespace of its own where the kernel allows that. The
+// child's exit code: 0 when work failed nothing; 77 with *why when no namespace could be had.
+int withoutProc(bool asOrdinaryUser, const std::string& tree, const std::function<void()>& work, std::string* why) {
+    const bool drop = asOrdinaryUser && ::geteuid() == 0;
+    if (drop) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), 65534, 65534);
+        ::lchown(tree.c_str(), 65534, 65534);
+    }
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    // The painter fills large areas on the global pool's threads; a child would
+    // wait for threads that were not forked with it. They end first.
+    QThreadPool::globalInstance()->waitForDone();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        ::alarm(120);  // a child that hangs fails the case instead
+        auto refuse = [&](const std::string& what) {
+            std::string text = what + ": " + std::strerror(errno);
+            (void)!::write(report[1], text.data(), text.size());
+            ::_exit(77);
+        };
+        // Dumpable again after the drop: the user's own /proc/self files are then the user's.
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+                     ::prctl(PR_SET_DUMPABLE, 1) != 0))
+            ::_exit(2);
+        if (::unshare(CLONE_NEWNS) != 0) {
+            // No privilege: a user namespace where the user stays who they are.
+            const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) refuse("no user namespace for an ordinary user");
+            auto put = [&](const char* file, const std::string& text) {
+                int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0) ::close(fd);
+                if (!ok) refuse(file);
+            };
+            put("/proc/self/setgroups", "deny");
+            put("/proc/self/uid_map", uid + " " + uid + " 1");
+            put("/proc/self/gid_map", gid + " " + gid + " 1");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) refuse("no private mounts");
+        if (::mount("tmpfs", "/proc", "tmpfs", 0, "mode=0755") != 0) refuse("/proc cannot be covered");
+        work();
+        std::cout.flush();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ::close(report[1]);
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(report[0], buf, sizeof buf)) > 0) why->append(buf, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (drop) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(tree)) ::lchown(e.path().c_str(), 0, 0);
+        ::lchown(tree.c_str(), 0, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
 class UpdateInstallTest : public UpdateTest {
@@ -411,7 +498,10 @@ TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
     testenv::writeFile(bashEnv, "echo ok > '" + marker + "'\nexit 0\n");
     ::setenv("BASH_ENV", bashEnv.c_str(), 1);
 
-    enum When { AsItIsRead, BeforeTheStart };
+    // AsItIsRead: at the second read of the download's folder, watched by
+    // fanotify (root only); AtTheSecondRead: at the second read of the
+    // download's descriptor, through this program's own pread (any user).
+    enum When { AsItIsRead, AtTheSecondRead, BeforeTheStart };
     struct {
         const char* name;
         const std::string& installer;
@@ -421,6 +511,10 @@ TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
     } rows[] = {
         {"script, its command rewritten as it is read", signedScript, evilHead, AsItIsRead, true},
         {"script, wholly rewritten as it is read", signedScript, evilWhole, AsItIsRead, false},
+        {"script, its command rewritten at the second read of the download", signedScript, evilHead,
+         AtTheSecondRead, true},
+        {"script, wholly rewritten at the second read of the download", signedScript, evilWhole, AtTheSecondRead,
+         false},
         {"script, rewritten just before the start", signedScript, evilHead, BeforeTheStart, true},
         {"program, rewritten as a script just before the start", bash, evilHead, BeforeTheStart, true},
     };
@@ -450,7 +544,19 @@ TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
                 rewriter = std::make_unique<Rewriter>(downloadPath(), r.rewritten);
                 atFork = std::make_unique<AtNextFork>([&] { return rewriter->rewriteNow(); });
             }
+            if (r.when == AtTheSecondRead) {
+                rewriter = std::make_unique<Rewriter>(downloadPath(), r.rewritten);
+                struct stat download;
+                ASSERT_EQ(::stat(downloadPath().c_str(), &download), 0);
+                vFunOnRead([&, download, reads = 0](int fd) mutable {
+                    struct stat st;
+                    if (::fstat(fd, &st) == 0 && st.st_dev == download.st_dev && st.st_ino == download.st_ino &&
+                        ++reads == 2)
+                        rewriter->rewriteNow();
+                });
+            }
         });
+        vFunOnRead({});
         ASSERT_TRUE(rewriter);
         if (r.signedRuns) {
             EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
@@ -477,34 +583,95 @@ TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
     ::unsetenv("BASH_ENV");
 }
 
-// The checked copy is made in memory; when it cannot be made (here: the
-// process may write no file that large), nothing runs and the dialog says why.
+// The checked copy is made in memory; when it cannot be made (the process
+// may write no file that large, or the system lets no program run from
+// memory), nothing runs, nothing is started from a file on disk instead, and
+// the dialog says why.
 TEST_F(UpdateInstallTest, InstallerThatCannotBeCopiedIntoMemoryNeverRuns) {
     std::string big = installer + "#" + std::string(256 * 1024, 'x') + "\n";
     std::string sig = publisher.sign(big);
-    serve(big, &sig);
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    takeOffer([&] {
-        rlimit small = before;
-        small.rlim_cur = 128 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    });
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    struct {
+        const char* name;
+        std::function<void()> block, unblock;
+        std::wstring told;
+    } rows[] = {
+        {"the copy may not grow that large",
+         [&] {
+             rlimit small = before;
+             small.rlim_cur = 128 * 1024;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         [&] { ::setrlimit(RLIMIT_FSIZE, &before); },
+         W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego kopię do sprawdzenia "
+           "i uruchomienia albo system odmówił jej utworzenia.\nKod błędu: ") +
+             std::to_wstring(EFBIG) + W(kRemoved)},
+        {"the system runs no program from memory (vm.memfd_noexec=2)",
+         [] { vFunRefuseMemoryFiles(EACCES); }, [] { vFunRefuseMemoryFiles(0); },
+         W("Nie udało się zweryfikować pobranego instalatora: system nie pozwala uruchamiać programów z pamięci "
+           "(vm.memfd_noexec), a instalator jest sprawdzany i uruchamiany tylko z kopii w pamięci.") +
+             W(kRemoved)},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        server = std::make_unique<TestHttpServer>();
+        setAddress(server->base());
+        serve(big, &sig);
+        dialogs.clear();
+        takeOffer(r.block);
+        r.unblock();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, W("Błąd"));
+        EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Error);
+        EXPECT_EQ(dialogs.shown[0].text, r.told);
+        EXPECT_FALSE(testenv::exists(downloadPath()));
+        EXPECT_FALSE(main->bCloseWithoutAsking);
+        EXPECT_TRUE(main->isVisible());
+    }
     ::signal(SIGXFSZ, oldHandler);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].caption, W("Błąd"));
-    EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Error);
-    EXPECT_EQ(dialogs.shown[0].text,
-              W("Nie udało się zweryfikować pobranego instalatora: zabrakło pamięci na jego kopię do sprawdzenia "
-                "i uruchomienia albo system odmówił jej utworzenia.\nKod błędu: ") +
-                  std::to_wstring(EFBIG) + W("\nPlik został usunięty i nie zostanie uruchomiony."));
-    EXPECT_FALSE(testenv::exists(downloadPath()));
-    EXPECT_FALSE(main->bCloseWithoutAsking);
-    EXPECT_TRUE(main->isVisible());
     QThread::msleep(300);
     EXPECT_FALSE(testenv::exists(marker));
+}
+
+// Where /proc is not mounted, a script's interpreter cannot open the checked
+// copy by the name the kernel hands it (/dev/fd/N): the exec would succeed,
+// the program end and nothing be installed. Nothing is started then, the
+// program stays and the dialog says why.
+TEST_F(UpdateInstallTest, ScriptInstallerItsInterpreterCannotOpenNeverStartsAndTheProgramStays) {
+    const std::string sig = publisher.sign(installer);
+    const std::wstring told =
+        W("Nie udało się uruchomić instalatora: system nie daje jego interpreterowi dostępu do sprawdzonej kopii "
+          "instalatora (/dev/fd; system plików /proc nie jest zamontowany).") +
+        W(kRemoved);
+    for (bool ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "an ordinary user" : "the user running the tests");
+        if (ordinary && ::geteuid() != 0) continue;  // the first row was one already
+        std::string why;
+        int code = withoutProc(ordinary, home.root(), [&] {
+            // The parent's server thread is not in this process: a server of the child's own,
+            // and a start of the program as this user.
+            (void)server.release();
+            restart();
+            server = std::make_unique<TestHttpServer>();
+            setAddress(server->base());
+            serve(installer, &sig);
+            EXPECT_FALSE(testenv::exists("/proc/self/fd")) << "/proc is still there";
+            takeOffer();
+            EXPECT_EQ(dialogs.messageTexts(), std::vector<std::wstring>{told});
+            EXPECT_FALSE(main->bCloseWithoutAsking);
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_FALSE(testenv::exists(downloadPath()));
+        }, &why);
+        if (code == 77) {
+            std::cout << "skipped (" << why << ")" << std::endl;
+            continue;
+        }
+        EXPECT_EQ(code, 0) << "see the child's failures above";
+        QThread::msleep(300);
+        EXPECT_FALSE(testenv::exists(marker));
+    }
 }
 
 TEST_F(UpdateInstallTest, DataFoldersThatOthersCouldWriteAreMadeOwnerOnly) {
@@ -541,42 +708,82 @@ TEST_F(UpdateInstallTest, DataFoldersThatOthersCouldWriteAreMadeOwnerOnly) {
     }
 }
 
-// A large installer with a bad signature: the check reads it in pieces on a
-// worker thread. The window goes on (its timers tick while the check runs),
-// the process does not grow by the file's size, and the file goes.
-TEST_F(UpdateInstallTest, LargeInstallerIsCheckedOffTheGuiThreadWithoutHoldingItInMemory) {
+// A large installer, refused or started: the check reads it in pieces on a
+// worker thread (the window's timers tick meanwhile) into one sealed
+// in-memory copy of the installer's size, the only copy of it (the process
+// does not grow by the file's size), and that copy is let go once the
+// installer has been refused or started.
+TEST_F(UpdateInstallTest, LargeInstallerIsCheckedOffTheGuiThreadInOneSealedCopyOfItsSizeLetGoAfterwards) {
     const long long size = 48LL << 20;
-    ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue("update_installer_limit_mb", 64));
-    TestHttpServer::Reply big{200, ""};
-    big.size = size;
-    server->route(kInstallerUrlPath, big);
-    server->route(std::string(kInstallerUrlPath) + ".sig", {200, std::string(64, 'x')});
-    download();
-    ASSERT_TRUE(bDownloadComplete);
-    struct stat st;
-    ASSERT_EQ(::stat(downloadPath().c_str(), &st), 0);
-    ASSERT_EQ(st.st_size, size);
+    std::string script = installer + "exit 0\n";
+    script += "#" + std::string(size_t(size) - script.size() - 2, 'x') + "\n";
+    const std::string sig = publisher.sign(script);
+    for (bool started : {false, true}) {
+        SCOPED_TRACE(started ? "started" : "refused: a bad signature");
+        restart();
+        ::unlink(marker.c_str());
+        ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue("update_installer_limit_mb", 64));
+        server = std::make_unique<TestHttpServer>();
+        setAddress(server->base());
+        if (started) {
+            serve(script, &sig);
+        } else {
+            TestHttpServer::Reply big{200, ""};
+            big.size = size;
+            server->route(kInstallerUrlPath, big);
+            server->route(std::string(kInstallerUrlPath) + ".sig", {200, std::string(64, 'x')});
+        }
+        download();
+        ASSERT_TRUE(bDownloadComplete);
+        struct stat st;
+        ASSERT_EQ(::stat(downloadPath().c_str(), &st), 0);
+        ASSERT_EQ(st.st_size, size);
 
-    int ticksWhileChecking = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (dialog->isVisible() && dialog->editStatus->text() == QString::fromUtf8("Sprawdzanie podpisu instalatora..."))
-            ++ticksWhileChecking;
-    });
-    tick.start(1);
-    ASSERT_TRUE(resetPeakRss());
-    long before = peakRssKb();
-    dialog->btnClose->click();  // "Zainstaluj"
-    ASSERT_TRUE(waitFor([this] { return !dialog->isVisible(); }, 60000));
-    long grown = peakRssKb() - before;
-    tick.stop();
-    EXPECT_GT(ticksWhileChecking, 0) << "the window stood still while the file was checked";
-    EXPECT_LT(grown, 16L << 10) << "KiB: the file was held in memory";
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
-    EXPECT_FALSE(testenv::exists(downloadPath()));
-    EXPECT_FALSE(bDownloadComplete);
-    EXPECT_FALSE(main->bCloseWithoutAsking);
+        // Whenever the copy itself is read (its check, the look at its start):
+        // its size, and how many copies are open.
+        std::mutex seen;
+        std::set<long long> sizes;
+        size_t mostCopies = 0;
+        vFunOnRead([&](int fd) {
+            if (!isInstallerCopy(fd)) return;
+            struct stat copy;
+            size_t open = installerCopies().size();
+            std::lock_guard<std::mutex> lock(seen);
+            if (::fstat(fd, &copy) == 0) sizes.insert(copy.st_size);
+            mostCopies = std::max(mostCopies, open);
+        });
+        int ticksWhileChecking = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (dialog->isVisible() &&
+                dialog->editStatus->text() == QString::fromUtf8("Sprawdzanie podpisu instalatora..."))
+                ++ticksWhileChecking;
+        });
+        tick.start(1);
+        ASSERT_TRUE(resetPeakRss());
+        long before = peakRssKb();
+        dialog->btnClose->click();  // "Zainstaluj"
+        ASSERT_TRUE(waitFor([this] { return !dialog->isVisible(); }, 60000));
+        long grown = peakRssKb() - before;
+        tick.stop();
+        vFunOnRead({});
+        EXPECT_GT(ticksWhileChecking, 0) << "the window stood still while the file was checked";
+        EXPECT_EQ(sizes, std::set<long long>{size}) << "the sealed copy is not the whole installer";
+        EXPECT_EQ(mostCopies, 1u) << "copies of the installer open at once";
+        EXPECT_LT(grown, 16L << 10) << "KiB: the process held another copy of the file";
+        EXPECT_EQ(installerCopies(), std::vector<int>{}) << "the sealed copy is still open";
+        if (started) {
+            EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_TRUE(main->bCloseWithoutAsking);
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
+            EXPECT_FALSE(testenv::exists(downloadPath()));
+            EXPECT_FALSE(bDownloadComplete);
+            EXPECT_FALSE(main->bCloseWithoutAsking);
+        }
+    }
 }
 
 TEST_F(UpdateInstallTest, PublicKeyFileThatOthersCouldChangeIsRefused) {
