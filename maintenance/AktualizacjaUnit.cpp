@@ -395,7 +395,8 @@ void TFAktualizacja::vFunVerifyEnded(int download, update::VerifyEnd end, int co
         case update::StartEnd::Started: break;
         case update::StartEnd::ScriptHidden:
             refuse(W("Nie udało się uruchomić instalatora: system nie daje jego interpreterowi dostępu do "
-                     "sprawdzonej kopii instalatora (/dev/fd; system plików /proc nie jest zamontowany).") +
+                     "sprawdzonej kopii instalatora (/dev/fd nie prowadzi do niej; tak bywa, gdy system plików /proc "
+                     "nie jest zamontowany).") +
                    removed);
             return;
         case update::StartEnd::Failed: {

@@ -198,7 +198,12 @@ public:
         }
         ::close(f);
         // Through the open folder: Qt and CUPS reach our file even if the name is taken over meanwhile.
-        *file = QStringLiteral("/proc/self/fd/%1/%2").arg(fd).arg(QLatin1String(kSpoolFile));
+        // Without /proc, the name the folder has just been looked at under.
+        const QByteArray viaFd = "/proc/self/fd/" + QByteArray::number(fd);
+        struct stat held, seen;
+        const bool reachable = ::fstat(fd, &held) == 0 && ::stat(viaFd.constData(), &seen) == 0 &&
+                               held.st_dev == seen.st_dev && held.st_ino == seen.st_ino;
+        *file = QFile::decodeName(reachable ? viaFd : path) + QLatin1Char('/') + QLatin1String(kSpoolFile);
         return true;
     }
     void removeFile() {

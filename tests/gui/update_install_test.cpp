@@ -643,7 +643,7 @@ TEST_F(UpdateInstallTest, ScriptInstallerItsInterpreterCannotOpenNeverStartsAndT
     const std::string sig = publisher.sign(installer);
     const std::wstring told =
         W("Nie udało się uruchomić instalatora: system nie daje jego interpreterowi dostępu do sprawdzonej kopii "
-          "instalatora (/dev/fd; system plików /proc nie jest zamontowany).") +
+          "instalatora (/dev/fd nie prowadzi do niej; tak bywa, gdy system plików /proc nie jest zamontowany).") +
         W(kRemoved);
     for (bool ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "an ordinary user" : "the user running the tests");
