@@ -329,6 +329,21 @@ protected:
         main->AktualizacjaTimerTimer();  // returns when the dialog has closed
         EXPECT_TRUE(clicked);
     }
+
+    // The signed installer ran and the program ends; or nothing ran, the
+    // verification failure was told, the download is gone and the program stays.
+    void expectStartedOrRefused(bool started) {
+        if (started) {
+            EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_TRUE(main->bCloseWithoutAsking);
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
+            EXPECT_FALSE(main->bCloseWithoutAsking);
+            EXPECT_FALSE(testenv::exists(downloadPath()));
+        }
+    }
 };
 
 TEST_F(UpdateInstallTest, SignedInstallerRunsAndTheProgramEndsWithoutQuestions) {
@@ -558,16 +573,9 @@ TEST_F(UpdateInstallTest, InstallerRewrittenInPlaceNeverRunsItsNewBytes) {
         });
         vFunOnRead({});
         ASSERT_TRUE(rewriter);
-        if (r.signedRuns) {
-            EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
-            EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_TRUE(main->bCloseWithoutAsking);
-        } else {
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
-            EXPECT_FALSE(main->bCloseWithoutAsking);
+        expectStartedOrRefused(r.signedRuns);
+        if (!r.signedRuns) {
             EXPECT_TRUE(main->isVisible());
-            EXPECT_FALSE(testenv::exists(downloadPath()));
         }
         // The file was rewritten (a removed file is rewritten no more).
         EXPECT_EQ(rewriter->rewrites(), 1);
@@ -772,16 +780,9 @@ TEST_F(UpdateInstallTest, LargeInstallerIsCheckedOffTheGuiThreadInOneSealedCopyO
         EXPECT_EQ(mostCopies, 1u) << "copies of the installer open at once";
         EXPECT_LT(grown, 16L << 10) << "KiB: the process held another copy of the file";
         EXPECT_EQ(installerCopies(), std::vector<int>{}) << "the sealed copy is still open";
-        if (started) {
-            EXPECT_TRUE(waitFor([this] { return testenv::readFile(marker) == "ok\n"; }));
-            EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_TRUE(main->bCloseWithoutAsking);
-        } else {
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, W(kVerifyFailed));
-            EXPECT_FALSE(testenv::exists(downloadPath()));
+        expectStartedOrRefused(started);
+        if (!started) {
             EXPECT_FALSE(bDownloadComplete);
-            EXPECT_FALSE(main->bCloseWithoutAsking);
         }
     }
 }
