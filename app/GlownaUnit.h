@@ -245,9 +245,10 @@ struct KeptCopy {
 // Moves the working file into the backup folder under a name the pruning
 // never takes, recovered through SQLite first (its journal rolled back).
 // kept receives the copy: a copy that already was another name of the file
-// (a move cut short) counts, with its own kind. False with a message shown when the file is not kept there: after a crash
-// it stays where it is; at an end with unsaved changes it is set aside under
-// a name of its own that the next start keeps as such.
+// (a move cut short) counts, with its own kind. False with a message shown
+// when the file is not kept there: after a crash it stays where it is; at an
+// end with unsaved changes it is set aside under a name of its own that the
+// next start keeps as such.
 bool bFunKeepTmpFile(TFGlowna* main, KeptWork why, KeptCopy& kept);
 // The start-up's rescue of what an earlier run left: the files set aside by
 // ends with unsaved changes, then the working file of a crash. kept receives
