@@ -90,9 +90,8 @@ void setProgramPrinter(QPrinter* printer);
 // program's alone; it goes when the program ends, by whichever way it ends.
 void removeSpoolFolder();
 // The spool folders that earlier runs of the user left (a killed program's),
-// in the runtime and the temporary folder; those another running copy holds,
-// and any holding more than a spool file, stay. Called once the program's
-// single-instance check has passed.
+// in the runtime and the temporary folder; those another running copy holds
+// (each holds its own locked), and any holding more than a spool file, stay.
 void removeLeftSpoolFolders();
 class SpoolFolderGuard {
 public:
