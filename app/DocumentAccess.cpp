@@ -29,6 +29,10 @@ public:
     bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) override {
         return f.bFunImportDataFromFile(target, source);
     }
+    bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source,
+                            structHiddenGroups* hidden) override {
+        return f.bFunImportDataFromFile(target, source, hidden);
+    }
 };
 
 LibraryStore libraryStore;

@@ -366,6 +366,34 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 
 std::string strFunImportStagingPath(const std::string& tmpPath) { return tmpPath + ".import"; }
 
+namespace {
+
+// The learner groups of the imported file that were read as another learner's
+// lines: the user is told which, and where they went, since the tree cannot
+// show learners that were never read.
+void warnHiddenGroups(classFunction& f, const std::string& source, const structHiddenGroups& hidden) {
+    if (hidden.count() == 0) return;
+    std::ostringstream msg;
+    msg << A("Plik\n") << P(source)
+        << A("\nwygląda na uszkodzony. Niektóre grupy danych słuchaczy nie zostały odczytane jako osobni "
+             "słuchacze, a ich wiersze odczytano jako dane innego słuchacza.\n");
+    long owner = 0;
+    for (const structHiddenGroup& h : hidden.named()) {
+        if (h.owner.line != owner) {
+            owner = h.owner.line;
+            msg << A("\nGrupy odczytane jako dane słuchacza z wiersza ") << owner << ":" << h.owner.description
+                << "\n";
+        }
+        msg << A("  wiersz ") << h.group.line << ":" << h.group.description << "\n";
+    }
+    if (hidden.count() > hidden.named().size())
+        msg << A("\nLiczba dalszych takich grup: ") << hidden.count() - hidden.named().size() << "\n";
+    msg << A("\nSam plik nie został zmieniony.");
+    platform::showWarning(f.wstrFunStreamToWide(msg), W("Import"));
+}
+
+}  // namespace
+
 void TFGlowna::Importuj1Click() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
     std::string source = strFunChooseFile(false, W("Import danych"), L"Za\u015bwiadczenia(*.wel)|*.wel", L"wel", L"");
@@ -379,6 +407,7 @@ void TFGlowna::Importuj1Click() {
     // by a complete import.
     std::string staging = strFunImportStagingPath(tmp);
     bool ok;
+    structHiddenGroups hidden;
     {
         // Nothing else may touch the working file until it is replaced.
         platform::StoreBusyGuard busy;
@@ -386,7 +415,7 @@ void TFGlowna::Importuj1Click() {
         {
             // The import window comes up only when the import lasts long enough to need it.
             platform::ProgressWindowScope importing(FSQLImport);
-            ok = app::documentStore().importDataFromFile(objFunction, staging, source);
+            ok = app::documentStore().importDataFromFile(objFunction, staging, source, &hidden);
         }
         // A file without learner groups imports as an empty document.
         if (ok && !filesys::fileExists(staging)) {
@@ -407,6 +436,7 @@ void TFGlowna::Importuj1Click() {
     }
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
+        warnHiddenGroups(objFunction, source, hidden);
         return;
     }
     ::chmod(tmp.c_str(), 0600);
@@ -414,6 +444,7 @@ void TFGlowna::Importuj1Click() {
     SetStatusText("");
     bModified = true;
     bFunRefreshStudentsList(this);
+    warnHiddenGroups(objFunction, source, hidden);
 }
 
 bool TFGlowna::FormClose() {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <streambuf>
 
@@ -21,10 +22,17 @@ const char* const kLearnerRowId = "DANE UCZNIA";
 
 bool contains(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
 
+// The number of the line read last, kept with the stream the readers share.
+long& lineNumber(std::istream& in) {
+    static const int slot = std::ios_base::xalloc();
+    return in.iword(slot);
+}
+
 // One line without its LF; a CR directly before the LF is not part of it, so
 // files written with CR LF read like their LF twins.
 bool readLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
+    ++lineNumber(in);
     if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -274,9 +282,35 @@ struct ListRelease {
     ~ListRelease() { vFunClearList(list); }
 };
 
+const char* const kGroupMarker = "<DANE WELMINEN DLA:";
+
+// The group line just read: where it is and what it says of the learner.
+structImportGroup groupAt(std::istream& in, const std::string& line) {
+    return {lineNumber(in), quoted(line.substr(line.find(kGroupMarker) + std::strlen(kGroupMarker)))};
+}
+
+// A line inside a learner group. One naming a learner group is read as a line
+// of this learner and starts no group of its own: it is noted for the user.
+bool readGroupLine(std::istream& in, std::string& line, classFunction& f) {
+    if (!readLine(in, line)) return false;
+    if (f.pImportHidden && contains(line, kGroupMarker)) f.pImportHidden->add({groupAt(in, line), f.importGroup});
+    return true;
+}
+
+// Notes go to the caller's list during one import only.
+struct HiddenNotes {
+    classFunction& f;
+    HiddenNotes(classFunction& owner, structHiddenGroups* hidden) : f(owner) {
+        if (hidden) *hidden = structHiddenGroups();
+        f.pImportHidden = hidden;
+    }
+    ~HiddenNotes() { f.pImportHidden = nullptr; }
+};
+
 }  // namespace
 
-bool classFunction::bFunImportDataFromFile(std::string target, std::string source) {
+bool classFunction::bFunImportDataFromFile(std::string target, std::string source, structHiddenGroups* hidden) {
+    HiddenNotes notes(*this, hidden);
     // Only a regular file is read: a FIFO or device would stop the program.
     int fd = filesys::openRegularFile(source);
     if (fd < 0 && errno == ENOENT) {
@@ -301,7 +335,9 @@ bool classFunction::bFunImportDataFromFile(std::string target, std::string sourc
     ImportConnection connection(*this, target, source);
     std::string line;
     while (readLine(in, line)) {
-        if (contains(line, "<DANE WELMINEN DLA:") && !bFunImportStudentBlock(in, target)) return false;
+        if (!contains(line, kGroupMarker)) continue;
+        importGroup = groupAt(in, line);
+        if (!bFunImportStudentBlock(in, target)) return false;
     }
     if (buffer->error()) {
         docstore::setError(*this, textcodec::ansi("Błąd odczytu pliku: \n") + textcodec::pathText(source),
@@ -334,14 +370,14 @@ bool classFunction::bFunImportStudentBlock(std::istream& in, std::string target)
     std::string table;
     std::string line;
     bool inBlock = false;
-    while (readLine(in, line)) {
+    while (readGroupLine(in, line, *this)) {
         if (contains(line, "<DANE UCZNIA>")) {
             inBlock = true;
             break;
         }
         if (contains(line, "</DANE UCZNIA>")) break;
     }
-    while (inBlock && readLine(in, line)) {
+    while (inBlock && readGroupLine(in, line, *this)) {
         if (contains(line, "</DANE UCZNIA>")) break;
         auto row = std::make_unique<structDataRow>();
         if (!fieldLine(line, &row->comp_name, &row->value)) continue;
@@ -380,12 +416,12 @@ bool classFunction::bFunImportCertSections(std::istream& in, std::string table, 
     std::string previousMemo;
     int counter = 0;
     std::string line;
-    while (readLine(in, line) && !contains(line, "</KONIEC DANYCH WELMINEN>")) {
+    while (readGroupLine(in, line, *this) && !contains(line, "</KONIEC DANYCH WELMINEN>")) {
         // Every other line here opens a section; its own line is not searched
         // for the closing marker.
         std::string tag = cutAtNul(tagOf(line));
         std::string closing = "</" + tag + ">";
-        while (readLine(in, line) && !contains(line, closing.c_str())) {
+        while (readGroupLine(in, line, *this) && !contains(line, closing.c_str())) {
             auto row = std::make_unique<structDataRow>();
             if (!fieldLine(line, &row->comp_name, &row->value)) continue;
             row->id = tag;

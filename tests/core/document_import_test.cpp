@@ -3,6 +3,7 @@
 
 #include "core/document_support.h"
 #include "storage/TextCodec.h"
+#include "support/WelText.h"
 
 using namespace doctest;
 using testenv::A;
@@ -334,6 +335,119 @@ TEST_F(WelImport, JoinedMemoLinesStayWithinWhatADocumentMayHold) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]->comp_name, "Uwagi_DATA_MEMO");
     EXPECT_EQ(rows[1]->value.size(), std::size_t(CppSQLite3DB::kForeignValueLimit));
+}
+
+}  // namespace
+
+namespace {
+
+using testenv::welLearnerGroup;
+
+// Every learner table of a file with its rows, in catalogue order.
+std::vector<std::pair<std::string, Rows>> allTables(const std::string& path) {
+    std::vector<std::string> names;
+    {
+        CppSQLite3DB db;
+        db.OpenFile(path);
+        CppSQLite3Query q = db.RunQuery("select name from sqlite_master where type='table'");
+        for (; !q.AtEnd(); q.Step()) names.push_back(q.StringAt(0, ""));
+    }
+    std::vector<std::pair<std::string, Rows>> out;
+    for (const auto& name : names) out.emplace_back(name, storedRows(path, name));
+    return out;
+}
+
+// A hidden group as expected: line, description; the line and description of
+// the learner whose data took it.
+struct Hidden {
+    long line;
+    const char* description;
+    long ownerLine;
+    const char* ownerDescription;
+};
+
+TEST_F(WelImport, LearnerGroupsADamagedFileHidesAreNamedWithTheLearnerThatTookThem) {
+    const std::string kowalski = "<DANE WELMINEN DLA: Kowalski Jan>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>80010112345\n";
+    const std::string rest =
+        welLearnerGroup("Żółkiewska Łucja", "90020254321") + welLearnerGroup("Nowak Anna", "70010112345");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool result;
+        std::vector<Hidden> hidden;
+    };
+    const Case cases[] = {
+        {"an empty line between two sections",
+         kowalski + "</DANE UCZNIA>\n<WELMINENIE 1>\n<A_DATA_EDIT>a\n</WELMINENIE 1>\n\n<WELMINENIE 2>\n"
+                    "<A_DATA_EDIT>b\n</WELMINENIE 2>\n</KONIEC DANYCH WELMINEN>\n" + rest,
+         true,
+         {{13, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}, {22, " Nowak Anna>", 1, " Kowalski Jan>"}}},
+        {"a section without its closing marker",
+         kowalski + "</DANE UCZNIA>\n<WELMINENIE 4>\n<A_DATA_EDIT>a\n</KONIEC DANYCH WELMINEN>\n" + rest,
+         true,
+         {{8, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}, {17, " Nowak Anna>", 1, " Kowalski Jan>"}}},
+        // The next group's "</DANE UCZNIA>" closes the block: the group after it is a learner again.
+        {"a learner block never closed", kowalski + "<A_DATA_EDIT>a\n" + rest, true,
+         {{5, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}}},
+        // A later group's own section closes the open one; a group without its
+        // end marker makes the next group line a section that is never closed.
+        {"two damaged places",
+         kowalski + "</DANE UCZNIA>\n<WELMINENIE 4>\n<A_DATA_EDIT>a\n" +
+             welLearnerGroup("Żółkiewska Łucja", "90020254321", "WELMINENIE 4") +
+             "<DANE WELMINEN DLA: Nowak Anna>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>70010112345\n</DANE UCZNIA>\n" +
+             welLearnerGroup("Lis Ola", "72010100000") + welLearnerGroup("Wójcik Piotr", "72010100001"),
+         true,
+         {{7, " Żółkiewska Łucja>", 1, " Kowalski Jan>"},
+          {20, " Lis Ola>", 16, " Nowak Anna>"},
+          {29, " Wójcik Piotr>", 16, " Nowak Anna>"}}},
+        // The learner writer stops the import at the second "Kowalski".
+        {"an import that fails afterwards",
+         kowalski + "</DANE UCZNIA>\n<WELMINENIE 4>\n" +
+             welLearnerGroup("Żółkiewska Łucja", "90020254321", "WELMINENIE 4") +
+             welLearnerGroup("Kowalski Jan", "80010112345"),
+         false,
+         {{6, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}}},
+        {"a well-formed file", kTwoLearners, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = source(c.text);
+        structHiddenGroups hidden;
+        hidden.add({{99, "z poprzedniego importu"}, {}});
+        EXPECT_EQ(fn.bFunImportDataFromFile(target(), path, &hidden), c.result) << error();
+        ASSERT_EQ(hidden.count(), c.hidden.size());
+        ASSERT_EQ(hidden.named().size(), c.hidden.size());
+        for (std::size_t i = 0; i < c.hidden.size(); ++i) {
+            const structHiddenGroup& h = hidden.named()[i];
+            EXPECT_EQ(h.group.line, c.hidden[i].line) << i;
+            EXPECT_EQ(h.group.description, A(c.hidden[i].description)) << i;
+            EXPECT_EQ(h.owner.line, c.hidden[i].ownerLine) << i;
+            EXPECT_EQ(h.owner.description, A(c.hidden[i].ownerDescription)) << i;
+        }
+        // Noting changes no row: the same file imported without notes.
+        const auto noted = allTables(target());
+        EXPECT_EQ(fn.bFunImportDataFromFile(target(), path), c.result);
+        EXPECT_EQ(allTables(target()), noted);
+    }
+}
+
+TEST_F(WelImport, ManyHiddenGroupsAreCountedAndTheFirstTenKept) {
+    // A section never closed, then 25 lines naming a group.
+    std::string text = "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n</DANE UCZNIA>\n<S>\n";
+    for (int n = 0; n < 25; ++n) text += "<DANE WELMINEN DLA: " + std::to_string(n) + ">\n";
+    structHiddenGroups hidden;
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(text), &hidden)) << error();
+    EXPECT_EQ(hidden.count(), 25u);
+    ASSERT_EQ(hidden.named().size(), structHiddenGroups::kNamed);
+    for (std::size_t i = 0; i < structHiddenGroups::kNamed; ++i) {
+        EXPECT_EQ(hidden.named()[i].group.line, long(5 + i));
+        EXPECT_EQ(hidden.named()[i].group.description, " " + std::to_string(i) + ">");
+    }
+    // A description is kept short, as the import's messages quote values.
+    text = "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<DANE WELMINEN DLA:" + std::string(5000, 'd') + "\n";
+    ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(text), &hidden)) << error();
+    ASSERT_EQ(hidden.count(), 1u);
+    EXPECT_EQ(hidden.named()[0].group.description, std::string(100, 'd') + "...");
 }
 
 }  // namespace
