@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -21,11 +22,31 @@ const char* const kLearnerRowId = "DANE UCZNIA";
 
 bool contains(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
 
-// One line without its LF; a CR directly before the LF is not part of it, so
-// files written with CR LF read like their LF twins.
+// A line is kept up to the longest name and the longest value with the marks
+// around the name; nothing past them could be stored.
+constexpr std::size_t kLineBytes = 2 * std::size_t(CppSQLite3DB::kForeignValueLimit) + 2;
+
+// One line without its LF, cut to kLineBytes while it is read: the rest of a
+// longer line is passed over, never held. A CR directly before the LF is not
+// part of it, so files written with CR LF read like their LF twins.
 bool readLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    line.clear();
+    bool read = false, ended = false;
+    char chunk[1 << 14];
+    for (;;) {
+        in.getline(chunk, sizeof chunk);
+        std::size_t got = std::size_t(in.gcount());
+        read = read || got > 0;
+        ended = !in.fail() && !in.eof();
+        if (ended) --got;  // the LF
+        else if (!in.eof()) in.clear();  // the chunk is full, the line goes on
+        // One byte more than is kept: it may be the CR before the LF.
+        line.append(chunk, std::min(got, kLineBytes + 1 - line.size()));
+        if (ended || in.eof()) break;
+    }
+    if (!read) return false;
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineBytes) line.resize(kLineBytes);
     return true;
 }
 

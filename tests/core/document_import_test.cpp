@@ -1,8 +1,12 @@
 // Import of the older line-based "*.wel" documents.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "core/document_support.h"
 #include "storage/TextCodec.h"
@@ -414,6 +418,49 @@ TEST_F(WelImport, EveryLearnerOfAnOversizedFileLoadsAndSavesAgain) {
         ASSERT_TRUE(fn.bFunLoadCertData(target(), c.table, &again)) << error();
         EXPECT_TRUE(fromList(again) == rows);
     }();
+}
+
+// The peak is bounded by a limit on the child's address space: a line held
+// whole would take several times its length.
+TEST_F(WelImport, ALineOfTensOfMegabytesImportsInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own reservations take any limit on the address space";
+#endif
+    const std::string path = home.path("linia.wel");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n</DANE UCZNIA>\n<S>\n<A_DATA_MEMO>";
+        const std::string chunk(1 << 20, 'a');
+        for (int i = 0; i < 64; ++i) out << chunk;  // and no line feed to the end
+    }
+    const std::string into = target();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        long sizeKb = -1;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) sizeKb = std::atol(line.c_str() + 7);
+        if (sizeKb <= 0) ::_exit(3);
+        const rlim_t limit = rlim_t(sizeKb) * 1024 + (48u << 20);
+        struct rlimit lim{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
+        try {
+            classFunction f;
+            RecordList<structDataRow> rows;
+            if (!f.bFunImportDataFromFile(into, path) || !f.bFunLoadCertData(into, "PESEL1", &rows)) ::_exit(1);
+            ::_exit(rows.size() == 2 && rows[1]->comp_name == "A_DATA_MEMO01" && rows[1]->value.size() > kLimit / 2 &&
+                            rows[1]->value.find_first_not_of('a') == std::string::npos
+                        ? 0
+                        : 4);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: failed, 2: an exception (out of memory), 3: no limit set, "
+                                         "4: the line's row lost or wrong";
 }
 
 }  // namespace
