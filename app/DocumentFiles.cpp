@@ -366,6 +366,16 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 
 std::string strFunImportStagingPath(const std::string& tmpPath) { return tmpPath + ".import"; }
 
+namespace {
+
+// The staging file goes with the import however it ends, an exception included.
+struct StagingFile {
+    const std::string& path;
+    ~StagingFile() { filesys::removeWithSideFiles(path); }
+};
+
+}  // namespace
+
 void TFGlowna::Importuj1Click() {
     if (!bFunAskAndSave(L"", platform::Icon::None)) return;
     std::string source = strFunChooseFile(false, W("Import danych"), L"Za\u015bwiadczenia(*.wel)|*.wel", L"wel", L"");
@@ -383,6 +393,7 @@ void TFGlowna::Importuj1Click() {
         // Nothing else may touch the working file until it is replaced.
         platform::StoreBusyGuard busy;
         filesys::removeWithSideFiles(staging);
+        const StagingFile made{staging};
         {
             // The import window comes up only when the import lasts long enough to need it.
             platform::ProgressWindowScope importing(FSQLImport);
@@ -403,7 +414,6 @@ void TFGlowna::Importuj1Click() {
             objFunction.vFunSetError(msg.str(), "Importuj1Click()");
             ok = false;
         }
-        filesys::removeWithSideFiles(staging);
     }
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));
