@@ -392,6 +392,12 @@ void warnHiddenGroups(classFunction& f, const std::string& source, const structH
     platform::showWarning(f.wstrFunStreamToWide(msg), W("Import"));
 }
 
+// The staging file goes with the import however it ends, an exception included.
+struct StagingFile {
+    const std::string& path;
+    ~StagingFile() { filesys::removeWithSideFiles(path); }
+};
+
 }  // namespace
 
 void TFGlowna::Importuj1Click() {
@@ -412,6 +418,7 @@ void TFGlowna::Importuj1Click() {
         // Nothing else may touch the working file until it is replaced.
         platform::StoreBusyGuard busy;
         filesys::removeWithSideFiles(staging);
+        const StagingFile made{staging};
         {
             // The import window comes up only when the import lasts long enough to need it.
             platform::ProgressWindowScope importing(FSQLImport);
@@ -432,7 +439,6 @@ void TFGlowna::Importuj1Click() {
             objFunction.vFunSetError(msg.str(), "Importuj1Click()");
             ok = false;
         }
-        filesys::removeWithSideFiles(staging);
     }
     if (!ok) {
         platform::showError(objFunction.wstrFunStreamToWide(objFunction.ossError));

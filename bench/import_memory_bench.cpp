@@ -1,10 +1,12 @@
-// Peak memory of the ".wel" import against the size of the file, for two
+// Peak memory of the ".wel" import against the size of the file, for three
 // files of about 101 MB: one whose first section is never closed (every line
-// after it becomes a row of one learner) and a realistic one of 5,484
-// learners. Each import runs in a child process, whose peak resident size the
-// parent takes from wait4(). The baseline, in the same run, is a child that
-// streams the same file and inserts the same rows with bare SQLite in one
-// transaction: the resident size any import of the file needs.
+// after it becomes a row of one learner), a realistic one of 5,484 learners,
+// and one whose memo line runs to the end of the file without a line feed.
+// Each import runs in a child process, whose peak resident size the parent
+// takes from wait4(). The baseline, in the same run, is a child that streams
+// the same file and inserts the same rows with bare SQLite in one
+// transaction: the resident size any import of the file needs (it holds a
+// line whole, so more for the one long line).
 //
 //   ./build/bench/import_memory_bench
 //
@@ -82,6 +84,17 @@ const std::string& realistic() {
     return path;
 }
 
+const std::string& unbrokenLine() {
+    static std::string path = makeFile("jedna_linia.wel", [](FILE* f) {
+        std::fputs("<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n</DANE UCZNIA>\n<WELMINENIE 1>\n"
+                   "<ZMIENNA_Uwagi_STR1_DATA_MEMO>",
+                   f);
+        const std::string chunk(1 << 20, 'a');
+        while (std::ftell(f) < kFileBytes) std::fputs(chunk.c_str(), f);
+    });
+    return path;
+}
+
 // The bare import: every line holding ">" after the first group line becomes
 // one row of one table, inserted by a prepared statement, one transaction.
 int bareImport(const std::string& source, const std::string& target) {
@@ -150,11 +163,15 @@ void BM_UnclosedSection_Bare(benchmark::State& s) { measure(s, unclosedSection()
 void BM_UnclosedSection_Import(benchmark::State& s) { measure(s, unclosedSection(), false); }
 void BM_Realistic_Bare(benchmark::State& s) { measure(s, realistic(), true); }
 void BM_Realistic_Import(benchmark::State& s) { measure(s, realistic(), false); }
+void BM_UnbrokenLine_Bare(benchmark::State& s) { measure(s, unbrokenLine(), true); }
+void BM_UnbrokenLine_Import(benchmark::State& s) { measure(s, unbrokenLine(), false); }
 
 BENCHMARK(BM_UnclosedSection_Bare)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_UnclosedSection_Import)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Realistic_Bare)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Realistic_Import)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UnbrokenLine_Bare)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UnbrokenLine_Import)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

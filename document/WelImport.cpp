@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,12 +29,32 @@ long& lineNumber(std::istream& in) {
     return in.iword(slot);
 }
 
-// One line without its LF; a CR directly before the LF is not part of it, so
-// files written with CR LF read like their LF twins.
+// A line is kept up to the longest name and the longest value with the marks
+// around the name; nothing past them could be stored.
+constexpr std::size_t kLineBytes = 2 * std::size_t(CppSQLite3DB::kForeignValueLimit) + 2;
+
+// One line without its LF, cut to kLineBytes while it is read: the rest of a
+// longer line is passed over, never held. A CR directly before the LF is not
+// part of it, so files written with CR LF read like their LF twins.
 bool readLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
+    line.clear();
+    bool read = false, ended = false;
+    char chunk[1 << 14];
+    for (;;) {
+        in.getline(chunk, sizeof chunk);
+        std::size_t got = std::size_t(in.gcount());
+        read = read || got > 0;
+        ended = !in.fail() && !in.eof();
+        if (ended) --got;  // the LF
+        else if (!in.eof()) in.clear();  // the chunk is full, the line goes on
+        // One byte more than is kept: it may be the CR before the LF.
+        line.append(chunk, std::min(got, kLineBytes + 1 - line.size()));
+        if (ended || in.eof()) break;
+    }
+    if (!read) return false;
     ++lineNumber(in);
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineBytes) line.resize(kLineBytes);
     return true;
 }
 
@@ -58,6 +79,25 @@ std::string cutAtNul(std::string text) {
     if (nul != std::string::npos) text.resize(nul);
     if (text.size() > std::size_t(CppSQLite3DB::kForeignValueLimit)) text.resize(CppSQLite3DB::kForeignValueLimit);
     return text;
+}
+
+// The row's texts cut at their ends so that the whole row is stored within
+// what a document is read and written with: a longer row is read but never
+// written again. The value gives way first, then the name.
+void fitRow(std::string* id, std::string* name, std::string* value) {
+    std::size_t room = std::size_t(CppSQLite3DB::kForeignValueLimit - CppSQLite3DB::kRecordHeaderBytes);
+    for (std::string* text : {id, name, value}) {
+        if (text->size() > room) text->resize(room);
+        room -= text->size();
+    }
+}
+
+// The next line of a memo, after an LF; what passes the longest value is not kept.
+void joinLine(std::string* memo, const std::string& line) {
+    const std::size_t limit = std::size_t(CppSQLite3DB::kForeignValueLimit);
+    if (memo->size() >= limit) return;
+    memo->push_back('\n');
+    memo->append(line, 0, limit - memo->size());
 }
 
 // A line holding ">" is a field: the value is everything after the first ">".
@@ -88,7 +128,7 @@ void joinMemoRuns(RecordList<structDataRow>* rows) {
     RecordList<structDataRow> joined;
     for (auto& row : *rows) {
         if (!joined.empty() && isMemo(row->comp_name) && joined.back()->comp_name == row->comp_name)
-            joined.back()->value += "\n" + row->value;
+            joinLine(&joined.back()->value, row->value);
         else
             joined.push_back(std::move(row));
     }
@@ -383,7 +423,7 @@ bool classFunction::bFunImportStudentBlock(std::istream& in, std::string target)
         if (!fieldLine(line, &row->comp_name, &row->value)) continue;
         if (!tableWritten && contains(row->comp_name, "PESEL_DATA_EDIT")) table = "PESEL" + row->value;
         if (tableWritten && !rows.empty() && isMemo(row->comp_name) && rows.back()->comp_name == row->comp_name) {
-            rows.back()->value += "\n" + row->value;
+            joinLine(&rows.back()->value, row->value);
             bytes += row->value.size() + 1;
             continue;
         }
@@ -466,21 +506,18 @@ bool classFunction::bFunWriteStudentDataToDB(std::string table, RecordList<struc
             docstore::RowInserter inserter(db, table);
             for (std::size_t i = 0; i < count;) {
                 const structDataRow& first = *(*rows)[i];
-                std::string value = first.value;
+                std::string id = kLearnerRowId, name = first.comp_name, value = first.value;
                 std::size_t next = i + 1;
                 const bool memo = contains(first.comp_name, "_DATA_MEMO");
                 if (memo) {
                     // The lines of a memo come as records of one name: one row, LF-joined.
                     for (; next < count && (*rows)[next]->comp_name == first.comp_name; ++next)
-                        value += "\n" + (*rows)[next]->value;
-                    // Joined lines stay within what a document may hold in one value,
-                    // or the learner could never be loaded again.
-                    if (value.size() > std::size_t(CppSQLite3DB::kForeignValueLimit))
-                        value.resize(std::size_t(CppSQLite3DB::kForeignValueLimit));
+                        joinLine(&value, (*rows)[next]->value);
                 }
-                if (inserter.insert(kLearnerRowId, first.comp_name, value) == 0) {
+                fitRow(&id, &name, &value);
+                if (inserter.insert(id, name, value) == 0) {
                     std::string text = textcodec::ansi("Błąd wpisu do bazy: \n");
-                    docstore::report(*this, text + docstore::insertRow(table, kLearnerRowId, first.comp_name, value),
+                    docstore::report(*this, text + docstore::insertRow(table, id, name, value),
                                      text + "insert into " + sqltext::ident(docstore::logTableName(table)),
                                      memo ? "bFunWriteStudentDataToDB" : tag);
                     added = false;  // the rows before it stay
@@ -523,7 +560,8 @@ bool classFunction::bFunSqlImportWriteCertDataToDB(std::string table, RecordList
         {
             docstore::RowInserter inserter(db, table);
             for (std::size_t i = 0; i < count; ++i) {
-                const structDataRow& row = *(*rows)[i];
+                structDataRow& row = *(*rows)[i];
+                fitRow(&row.id, &row.comp_name, &row.value);
                 inserter.insert(row.id, row.comp_name, row.value);
                 stepProgress();
             }

@@ -85,6 +85,10 @@ public:
     // could do more than compute, no writing to the schema itself.
     void OpenForeignFile(const std::string& path);
     static constexpr int kForeignValueLimit = 1 << 20;
+    // Nor is a row written there whose values and the record header SQLite
+    // puts before them take more than kForeignValueLimit bytes; the header of
+    // a row of three texts takes at most this many.
+    static constexpr int kRecordHeaderBytes = 16;
     // The first schema object a file of plain tables never needs: kind is
     // "view", "trigger", "virtual table" or "generated column" (name is then
     // its table's). False when there is none.

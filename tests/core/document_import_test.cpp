@@ -1,5 +1,12 @@
 // Import of the older line-based "*.wel" documents.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include "core/document_support.h"
 #include "storage/TextCodec.h"
@@ -185,7 +192,9 @@ TEST_F(WelImport, TextEndsAtANulByteOrTheLongestValueAndTheImportGoesOn) {
     std::string path = home.path("nul.wel");
     testenv::writeFile(path, text);
     ASSERT_TRUE(fn.bFunImportDataFromFile(target(), path)) << error();
-    const std::string longest(CppSQLite3DB::kForeignValueLimit, 'c');
+    // The whole row, section and name too, within what a document is written with.
+    const std::string longest(
+        CppSQLite3DB::kForeignValueLimit - CppSQLite3DB::kRecordHeaderBytes - std::strlen("T" "C_DATA_EDIT"), 'c');
     EXPECT_TRUE(storedRows(target(), "PESEL1") == (Rows{{"DANE UCZNIA", "PESEL_DATA_EDIT", "1"},
                                                         {"DANE UCZNIA", "Nazwisko_DATA_EDIT", "Ko"},
                                                         {"DANE UCZNIA", "Im", "Jan"},
@@ -215,6 +224,9 @@ TEST_F(WelImport, AVeryLargeLearnerIsWrittenInPartsWithTheSameRows) {
         text += "<U_DATA_MEMO>" + big + std::to_string(i) + "\n";
         memo += (i ? "\n" : "") + big + std::to_string(i);
     }
+    // Cut so that the whole row is stored within what a document is read and written with.
+    memo.resize(CppSQLite3DB::kForeignValueLimit - CppSQLite3DB::kRecordHeaderBytes -
+                std::strlen("DANE UCZNIA" "U_DATA_MEMO"));
     expected.push_back({"DANE UCZNIA", "U_DATA_MEMO", memo});
     text += "<U_DATA_EDIT>po\n</DANE UCZNIA>\n<S>\n";
     expected.push_back({"DANE UCZNIA", "U_DATA_EDIT", "po"});
@@ -334,7 +346,122 @@ TEST_F(WelImport, JoinedMemoLinesStayWithinWhatADocumentMayHold) {
     ASSERT_TRUE(fn.bFunLoadCertData(target(), "PESEL1", &rows)) << error();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]->comp_name, "Uwagi_DATA_MEMO");
-    EXPECT_EQ(rows[1]->value.size(), std::size_t(CppSQLite3DB::kForeignValueLimit));
+    EXPECT_EQ(rows[1]->value.size(),
+              CppSQLite3DB::kForeignValueLimit - CppSQLite3DB::kRecordHeaderBytes -
+                  std::strlen("DANE UCZNIA" "Uwagi_DATA_MEMO"));
+}
+
+}  // namespace
+
+namespace {
+
+const std::size_t kLimit = std::size_t(CppSQLite3DB::kForeignValueLimit);
+
+// Learner blocks and certificate parts of files no realistic school wrote,
+// each of a shape whose cut rows were once stored too long to be saved again,
+// or to be read at all.
+TEST_F(WelImport, EveryLearnerOfAnOversizedFileLoadsAndSavesAgain) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string table;
+        std::string id, name, value;  // the row that is cut, and all the file gave it
+    };
+    auto block = [](const std::string& pesel, const std::string& fields, const std::string& sections) {
+        return "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>" + pesel + "\n" + fields +
+               "</DANE UCZNIA>\n" + sections + "</KONIEC DANYCH WELMINEN>\n";
+    };
+    std::vector<Case> cases;
+    {
+        // Eight values of about 1 MB fill the first part of the learner; the
+        // memo that opens the second one goes on over five lines of 400 KB.
+        std::string fields, memo;
+        for (int i = 0; i < 8; ++i)
+            fields += "<E" + std::to_string(i) + "_DATA_EDIT>" + std::string(1000000, 'e') + "\n";
+        for (int i = 0; i < 5; ++i) {
+            std::string line(400000, char('a' + i));
+            fields += "<Uwagi_DATA_MEMO>" + line + "\n";
+            memo += (i ? "\n" : "") + line;
+        }
+        cases.push_back({"memo going on after the learner is split",
+                         block("1", fields, "<WELMINENIE 1>\n</WELMINENIE 1>\n"), "PESEL1", "DANE UCZNIA",
+                         "Uwagi_DATA_MEMO", memo});
+    }
+    {
+        const std::string value(kLimit + 9, 'c');
+        cases.push_back({"certificate value past the longest",
+                         block("2", "", "<T>\n<C_DATA_EDIT>" + value + "\n</T>\n"), "PESEL2", "T", "C_DATA_EDIT",
+                         value});
+        cases.push_back({"learner value past the longest", block("3", "<Nazwisko_DATA_EDIT>" + value + "\n", ""),
+                         "PESEL3", "DANE UCZNIA", "Nazwisko_DATA_EDIT", value});
+    }
+    {
+        const std::string line(3 << 19, 'x');  // 1.5 MiB, not one blank
+        const std::string section = "<WELMINENIE 1>\n<ZMIENNA_Uwagi_STR1_DATA_MEMO>" + line + "\n</WELMINENIE 1>\n";
+        cases.push_back({"memo of one unbroken 1.5 MiB line", block("4", "", section), "PESEL4", "WELMINENIE 1",
+                         "ZMIENNA_Uwagi_STR1_DATA_MEMO01", line});
+    }
+    for (const Case& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fn.bFunImportDataFromFile(target(), source(c.file))) << error();
+        RecordList<structDataRow> loaded;
+        ASSERT_TRUE(fn.bFunLoadCertData(target(), c.table, &loaded)) << error();
+        const Rows rows = fromList(loaded);
+        auto cut = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r[0] == c.id && r[1] == c.name; });
+        ASSERT_NE(cut, rows.end());
+        // Cut as the import cuts, at the end, and no more than the whole row needs.
+        const std::string& value = (*cut)[2];
+        EXPECT_TRUE(c.value.compare(0, value.size(), value) == 0);
+        EXPECT_GE(c.id.size() + c.name.size() + value.size(), kLimit - CppSQLite3DB::kRecordHeaderBytes);
+        // The learner window's save of the rows as loaded, and its next load.
+        ASSERT_TRUE(fn.bFunReplaceCertData(target(), c.table, &loaded, nullptr)) << error();
+        RecordList<structDataRow> again;
+        ASSERT_TRUE(fn.bFunLoadCertData(target(), c.table, &again)) << error();
+        EXPECT_TRUE(fromList(again) == rows);
+    }();
+}
+
+// The peak is bounded by a limit on the child's address space: a line held
+// whole would take several times its length.
+TEST_F(WelImport, ALineOfTensOfMegabytesImportsInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own reservations take any limit on the address space";
+#endif
+    const std::string path = home.path("linia.wel");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n</DANE UCZNIA>\n<S>\n<A_DATA_MEMO>";
+        const std::string chunk(1 << 20, 'a');
+        for (int i = 0; i < 64; ++i) out << chunk;  // and no line feed to the end
+    }
+    const std::string into = target();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        long sizeKb = -1;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) sizeKb = std::atol(line.c_str() + 7);
+        if (sizeKb <= 0) ::_exit(3);
+        const rlim_t limit = rlim_t(sizeKb) * 1024 + (48u << 20);
+        struct rlimit lim{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
+        try {
+            classFunction f;
+            RecordList<structDataRow> rows;
+            if (!f.bFunImportDataFromFile(into, path) || !f.bFunLoadCertData(into, "PESEL1", &rows)) ::_exit(1);
+            ::_exit(rows.size() == 2 && rows[1]->comp_name == "A_DATA_MEMO01" && rows[1]->value.size() > kLimit / 2 &&
+                            rows[1]->value.find_first_not_of('a') == std::string::npos
+                        ? 0
+                        : 4);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: failed, 2: an exception (out of memory), 3: no limit set, "
+                                         "4: the line's row lost or wrong";
 }
 
 }  // namespace

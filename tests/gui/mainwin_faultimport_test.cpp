@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,56 @@ TEST_F(FaultImportTest, SecondLearnerOfOneTableNameIsNamedInPolishAndNothingChan
         for (const std::string& row : logRows())
             for (const char* value : {"72010100000", "Żółkiewska", "Łucja", "Kąkol"})
                 EXPECT_EQ(row.find(A(value)), std::string::npos) << row;
+    }
+}
+
+// Throws from inside the import once it has written this many rows.
+class ThrowingProgress : public platform::Progress {
+public:
+    explicit ThrowingProgress(int rows) : rows_(rows) { platform::setImportProgress(this); }
+    ~ThrowingProgress() override { platform::setImportProgress(nullptr); }
+    void setRange(int, int) override {}
+    void setPosition(int p) override {
+        if (++written_ == rows_) throw std::runtime_error("przerwany import");
+        pos_ = p;
+    }
+    int position() const override { return pos_; }
+    void setLabel(const std::string&) override {}
+
+private:
+    int rows_, written_ = 0, pos_ = 0;
+};
+
+TEST_F(FaultImportTest, AnImportThatFailsLeavesNoStagingFile) {
+    const std::string twice = home.path("dwa_razy.wel");
+    // Every learner, then the first one again.
+    const std::string all = readFile(wel);
+    const std::string end = "</KONIEC DANYCH WELMINEN>\n";
+    writeFile(twice, all + all.substr(0, all.find(end) + end.size()));
+    struct Case {
+        const char* what;
+        std::string file;
+        int throwAtRow;  // 0: the import ends on its own
+    } cases[] = {
+        {"an exception half-way", wel, 500},
+        {"a learner the store refuses", twice, 0},
+    };
+    const std::string staging = tmpFile() + ".import";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        dialogs.queueFile(c.file);
+        if (c.throwAtRow) {
+            ThrowingProgress thrower(c.throwAtRow);
+            EXPECT_THROW(main->Importuj1Click(), std::runtime_error);
+        } else {
+            main->Importuj1Click();
+            EXPECT_EQ(texts().size(), 1u);
+        }
+        EXPECT_FALSE(exists(staging));
+        for (const char* side : filesys::kSqliteSideFiles) EXPECT_FALSE(exists(staging + side)) << side;
+        EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
+        expectWorkingFileAsItWas();
     }
 }
 
