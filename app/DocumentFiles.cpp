@@ -304,7 +304,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
 
 void vFunNewDocument(TFGlowna* main) {
     main->TreeView->clear();
-    main->listStudents.clear();
+    vFunEmptyStudentsList(main);
     main->SetStatusText("");
     main->objFunction.bFunDeleteTmpFile();
     app::FormSet& forms = app::dataForms();

@@ -208,6 +208,9 @@ bool bFunRefreshStudentsList(TFGlowna* main);
 void vFunFillStudentsTree(TFGlowna* main);
 // True when listStudents holds what the working file holds now.
 bool bFunStudentsListCurrent(TFGlowna* main);
+// Empties listStudents other than by a full read: the list then no longer
+// stands for the working file, so the next learner save reads it whole.
+void vFunEmptyStudentsList(TFGlowna* main);
 // After a save wrote the learner's table (table, from rows, dropping
 // previous when given): the list and the tree as a full refresh would leave
 // them. listCurrent is bFunStudentsListCurrent as it was before the save;
