@@ -56,6 +56,9 @@ public:
     RecordList<structCalibData> listCalibData;  // the renderer's and the calibration editor's
     bool bPrintMode = false;
     bool bCloseWithoutAsking = false;
+    // The working file holds changes not yet copied to the document file: set
+    // by the learner commands and an import, cleared whenever the working
+    // file becomes a copy of the document (open, save, save as) or goes (new).
     std::atomic<bool> bModified{false};
     bool bBackupChosen = false;
     std::string strSelectedStudent;   // the certificate command's learner table
