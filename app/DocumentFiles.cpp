@@ -254,6 +254,8 @@ bool bFunWczytajPlikSwiadectw(TFGlowna* main, std::string path) {
             << A("\nKod błędu: ") << code;
         report(main, msg.str(), "bFunWczytajPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
     }
+    // The working file is now a copy of the document: nothing is unsaved.
+    main->bModified = false;
     bFunRefreshStudentsList(main);
     return true;
 }
@@ -271,6 +273,7 @@ bool bFunZapiszIstniejacyPlikSwiadectw(TFGlowna* main) {
         report(main, msg.str(), "bFunZapiszIstniejacyPlikSwiadectw()", W("Błąd"), platform::Icon::Error);
         return false;
     }
+    main->bModified = false;
     return true;
 }
 
@@ -299,14 +302,17 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
         return false;
     }
     main->SetStatusText(QString::fromStdString(target));
+    main->bModified = false;
     return true;
 }
 
 void vFunNewDocument(TFGlowna* main) {
     main->TreeView->clear();
-    main->listStudents.clear();
+    vFunEmptyStudentsList(main);
     main->SetStatusText("");
     main->objFunction.bFunDeleteTmpFile();
+    // The old changes were saved or given up; the new document holds none.
+    main->bModified = false;
     app::FormSet& forms = app::dataForms();
     for (auto& c : forms.cert)
         if (c.clear) c.clear();
@@ -330,10 +336,8 @@ std::string TFGlowna::strFunChooseFile(bool save, const std::wstring& title, con
 
 bool TFGlowna::bFunSave() {
     std::string path = StatusText().toStdString();
-    bool ok = (!path.empty() && filesys::fileExists(path)) ? bFunZapiszIstniejacyPlikSwiadectw(this)
-                                                           : bFunZapiszNowyPlikSwiadectw(this);
-    if (ok) bModified = false;
-    return ok;
+    return (!path.empty() && filesys::fileExists(path)) ? bFunZapiszIstniejacyPlikSwiadectw(this)
+                                                        : bFunZapiszNowyPlikSwiadectw(this);
 }
 
 void TFGlowna::Zapisz1Click() { bFunSave(); }

@@ -56,6 +56,9 @@ public:
     RecordList<structCalibData> listCalibData;  // the renderer's and the calibration editor's
     bool bPrintMode = false;
     bool bCloseWithoutAsking = false;
+    // The working file holds changes not yet copied to the document file: set
+    // by the learner commands and an import, cleared whenever the working
+    // file becomes a copy of the document (open, save, save as) or goes (new).
     std::atomic<bool> bModified{false};
     bool bBackupChosen = false;
     std::string strSelectedStudent;   // the certificate command's learner table
@@ -208,6 +211,9 @@ bool bFunRefreshStudentsList(TFGlowna* main);
 void vFunFillStudentsTree(TFGlowna* main);
 // True when listStudents holds what the working file holds now.
 bool bFunStudentsListCurrent(TFGlowna* main);
+// Empties listStudents other than by a full read: the list then no longer
+// stands for the working file, so the next learner save reads it whole.
+void vFunEmptyStudentsList(TFGlowna* main);
 // After a save wrote the learner's table (table, from rows, dropping
 // previous when given): the list and the tree as a full refresh would leave
 // them. listCurrent is bFunStudentsListCurrent as it was before the save;

@@ -89,14 +89,18 @@ std::string fileStamp(const std::string& path) {
 
 std::string strFunStudentSortKey(const std::string& name) { return textcodec::cp1250SortKey(name); }
 
+void vFunEmptyStudentsList(TFGlowna* main) {
+    main->listStudents.clear();
+    main->strListedFileStamp.clear();
+}
+
 bool bFunRefreshStudentsList(TFGlowna* main) {
     std::string path = main->objFunction.strFunGetTmpFilePath();
     if (path.empty() || !filesys::fileExists(path)) return false;
-    main->listStudents.clear();
-    main->strListedFileStamp.clear();
+    vFunEmptyStudentsList(main);
     if (!app::documentStore().studentsList(main->objFunction, path, &main->listStudents)) {
         // The tree never goes on showing learners the file may not hold.
-        main->listStudents.clear();
+        vFunEmptyStudentsList(main);
         vFunFillStudentsTree(main);
         platform::showError(L"B\u0142\u0105d podczas pr\u00f3by wczytania listy uczni\u00f3w");
         return false;

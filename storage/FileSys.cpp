@@ -117,10 +117,23 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
+namespace {
+
+std::string baseName(const std::string& path) {
+    auto pos = path.find_last_of('/');
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+// The name of a temporary copy of target, up to the six characters mkstemp
+// fills in: ".<name>." and a marker no user or other tool puts there, so a
+// clean-up never takes a file of theirs for one of ours.
+std::string temporaryStem(const std::string& target) { return "." + baseName(target) + ".~wel~"; }
+
+}  // namespace
+
 void removeStaleTemporaries(const std::string& target) {
     std::string dir = dirName(target);
-    std::string base = target.substr(dir.empty() ? 0 : target.find_last_of('/') + 1);
-    std::string prefix = "." + base + ".";
+    std::string prefix = temporaryStem(target);
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
     std::vector<std::string> stale;
@@ -144,11 +157,6 @@ void removeStaleTemporaries(const std::string& target) {
 }
 
 namespace {
-
-std::string baseName(const std::string& path) {
-    auto pos = path.find_last_of('/');
-    return pos == std::string::npos ? path : path.substr(pos + 1);
-}
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -194,7 +202,7 @@ template <typename Fill>
 bool replaceThroughTemp(const std::string& target, bool failIfExists, Fill fill,
                         const std::function<bool(const std::string&)>& check = {}, bool flush = true) {
     std::string dir = dirName(target);
-    std::string tmpl = (dir.empty() ? std::string() : dir + "/") + "." + baseName(target) + ".XXXXXX";
+    std::string tmpl = (dir.empty() ? std::string() : dir + "/") + temporaryStem(target) + "XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -55,7 +55,7 @@ void removeOwnWithSideFiles(const std::string& dbPath);
 // Moves a file to a name that does not exist yet; never replaces one (EEXIST).
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 // Removes the temporary copies an interrupted atomic write to target left in
-// its folder (".name.XXXXXX" and their SQLite side files): the user's own
-// regular files of that naming only.
+// its folder (".name.~wel~XXXXXX" and their SQLite side files): the
+// user's own regular files of exactly that naming only.
 void removeStaleTemporaries(const std::string& target);
 }  // namespace filesys

@@ -62,6 +62,87 @@ TEST_F(ChangesTest, OpenStopsWhenTheSaveItAskedForFailsOrIsCancelled) {
     }
 }
 
+TEST_F(ChangesTest, NewAndOpenRightAfterSaveAsLeaveTheSavedDocumentByteForByte) {
+    std::string doc = home.path("grupa.sqwel");
+    addLearner("Nowak", "Anna", "70010112345");
+    addLearner("Kowalski", "Piotr", "71010112345");
+    dialogs.queueFile(doc);
+    main->Zapiszjako1Click();
+    std::string saved = readFile(doc);
+    ASSERT_FALSE(saved.empty());
+    // "N", "Nie" should it ask; then "O", and "Tak", Enter on the name
+    // offered and "Tak" to replacing it, should it ask.
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::No);
+    main->NowyPlikToolButtonClick();
+    dialogs.queueAnswer(Answer::Yes);
+    dialogs.queueFile(doc);
+    dialogs.queueAnswer(Answer::Yes);
+    main->OtworzPlikToolButtonClick();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(readFile(doc) == saved);
+    // The open dialog took the name: the document is open again, whole.
+    EXPECT_EQ(main->StatusText(), QString::fromStdString(doc));
+    EXPECT_EQ(treeTexts(), QStringList({Q("Kowalski Piotr"), Q("Nowak Anna")}));
+}
+
+TEST_F(ChangesTest, CloseAsksTheSaveQuestionExactlyWhileChangesAreUnsaved) {
+    app::setDocumentStore(&store);
+    std::string doc = home.path("grupa.sqwel");
+    std::string other = home.path("inny.sqwel");
+    std::string damaged = home.path("zepsuty.sqwel");
+    std::string wel = home.path("stary.wel");
+    writeFile(damaged, "to nie jest dokument");
+    writeFile(wel, "Zieli\xf1ski;Adam;60010112345\n");
+    int pesel = 0;
+    auto add = [&] { addLearner("Lis", "Ola", ("7201011234" + std::to_string(pesel++)).c_str()); };
+    // A command with the name for its file dialog and the answers to its questions queued.
+    auto answered = [&](const std::string& file, std::vector<Answer> answers, void (TFGlowna::*command)()) {
+        return [=] {
+            for (Answer a : answers) dialogs.queueAnswer(a);
+            if (!file.empty()) dialogs.queueFile(file);
+            (main.get()->*command)();
+        };
+    };
+    using T = TFGlowna;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool asks;  // the save question at a close right after it
+    };
+    const Step steps[] = {
+        {"start", [] {}, false},
+        {"a learner added", add, true},
+        {"Zapisz jako", answered(doc, {}, &T::Zapiszjako1Click), false},
+        {"a learner added after it", add, true},
+        {"Nowy plik, answered Nie", answered("", {Answer::No}, &T::NowyPlikToolButtonClick), false},
+        {"a learner added to the new document", add, true},
+        {"Zapisz jako another name", answered(other, {}, &T::Zapiszjako1Click), false},
+        {"Otwórz", answered(doc, {}, &T::OtworzPlikToolButtonClick), false},
+        {"a learner added to it", add, true},
+        {"Otwórz, answered Nie", answered(other, {Answer::No}, &T::OtworzPlikToolButtonClick), false},
+        {"a learner added to that", add, true},
+        {"Otwórz a file that is no document, answered Nie", answered(damaged, {Answer::No}, &T::OtworzPlikToolButtonClick),
+         true},
+        {"Zapisz", answered("", {}, &T::Zapisz1Click), false},
+        {"Importuj", answered(wel, {}, &T::Importuj1Click), true},
+        {"Zapisz jako over a document", answered(doc, {Answer::Yes}, &T::Zapiszjako1Click), false},
+        {"Importuj right after a save", answered(wel, {}, &T::Importuj1Click), true},
+        {"Nowy plik, answered Tak", answered(other, {Answer::Yes, Answer::Yes}, &T::NowyPlikToolButtonClick), false},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        // The close answered "Nie" twice: nothing saved, the window stays.
+        dialogs.clear();
+        EXPECT_FALSE(main->FormClose()) << step.what;
+        EXPECT_EQ(shown("Czy chcesz zapisać zmiany ?"), step.asks) << step.what;
+        EXPECT_EQ(texts().size(), step.asks ? 2u : 1u) << step.what;
+    }
+    // What the last New was asked to save is the document that was imported.
+    EXPECT_EQ(rowsOf(other, "PESEL60010112345")["DANE UCZNIA/Imie_DATA_EDIT"], "Adam");
+    EXPECT_EQ(treeTexts(), QStringList());
+}
+
 TEST_F(ChangesTest, ImportAsksFirstAndGivesANewModifiedDocument) {
     app::setDocumentStore(&store);
     std::string doc = openDocument();
@@ -233,7 +314,7 @@ TEST_F(ChangesTest, UnknownLearnerWarnsAndNewEmptiesTheList) {
     EXPECT_EQ(main->TreeView->topLevelItemCount(), 0);
     EXPECT_FALSE(exists(tmpFile()));
     EXPECT_TRUE(learner->edit("Nazwisko_DATA_EDIT")->text().isEmpty());
-    EXPECT_TRUE(main->bModified);  // New keeps the flag: the next close asks again
+    EXPECT_FALSE(main->bModified);  // the old changes were given up: nothing is left to save
 }
 
 TEST_F(ChangesTest, CancelledTypingNeverReachesALaterSave) {

@@ -478,6 +478,45 @@ TEST_F(DocPathsTest, SaveWritesThroughALinkAndIntoAFolderThatTakesNoNewFile) {
     ::chmod(shut.c_str(), 0755);
 }
 
+TEST_F(DocPathsTest, SavesRemoveOnlyTheirOwnLeftoverCopiesBesideTheDocument) {
+    std::string doc = home.path("raport.sqwel");
+    // The user's own hidden files and other tools' temporaries, named after the document.
+    const char* users[] = {".raport.sqwel.backup",        ".raport.sqwel.kopia1",       ".raport.sqwel.Ab12Cd",
+                           ".raport.sqwel.Ab12Cd-journal", ".raport.sqwel.Ab12Cd-wal",   ".raport.sqwel.Ab12Cd-shm",
+                           ".raport.sqwel.~wel~Ab12",     ".raport.sqwel.~wel~Ab12Cd.txt", ".raport.sqwel~wel~Ab12Cd"};
+    // What saves of the program's own, killed half-way, leave.
+    const char* leftovers[] = {".raport.sqwel.~wel~Ab12Cd", ".raport.sqwel.~wel~Ab12Cd-journal",
+                               ".raport.sqwel.~wel~x9Y8z7-wal", ".raport.sqwel.~wel~x9Y8z7-shm"};
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Zapisz jako, a new document", [&] {
+             dialogs.queueFile(doc);
+             main->Zapiszjako1Click();
+         }},
+        {"Zapisz", [&] { main->Zapisz1Click(); }},
+        {"Zapisz jako, over the document", [&] {
+             dialogs.queueFile(doc);
+             dialogs.queueAnswer(Answer::Yes);  // replace it?
+             main->Zapiszjako1Click();
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        addLearner("Nowak", "Anna", std::to_string(70010112340 + n++).c_str());
+        for (const char* name : users) writeFile(home.path(name), "moje");
+        for (const char* name : leftovers) writeFile(home.path(name), "stare");
+        dialogs.clear();
+        c.run();
+        EXPECT_FALSE(shown("Dane nie zostały zapisane.")) << c.what;
+        EXPECT_TRUE(readFile(doc) == readFile(tmpFile())) << c.what;
+        for (const char* name : users) EXPECT_EQ(readFile(home.path(name)), "moje") << c.what << ": " << name;
+        for (const char* name : leftovers) EXPECT_FALSE(exists(home.path(name))) << c.what << ": " << name;
+    }
+}
+
 TEST_F(DocPathsTest, ALockThatCannotBeTakenStopsTheSecondStart) {
     // The lock file's name taken by a folder: no lock, so no start.
     ASSERT_EQ(::mkdir((dataDir() + "/welminenia.lock").c_str(), 0700), 0);

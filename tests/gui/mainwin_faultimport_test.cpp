@@ -107,24 +107,24 @@ TEST_F(FaultImportTest, StartRemovesOnlyLeftoversOfTheProgramsOwnNaming) {
     std::string calib = data + "ustawienia/.wel_kalibracja.sqset.";
     std::string mine = home.path("moj.txt");
     writeFile(mine, "moje");
-    const char* leftovers[] = {"data_tmp.sqtmp.import", "data_tmp.sqtmp.import-journal", ".data_tmp.sqtmp.Ab12Cd"};
-    const char* calibLeftovers[] = {"Ab12Cd", "Ab12Cd-journal", "x9Y8z7"};
-    const char* foreign[] = {"data_tmp.sqtmp.import2", ".data_tmp.sqtmp.Ab12", ".data_tmp.sqtmp.Ab12Cd.txt",
-                             "data_tmp.sqtmp.Ab12Cd", "notatki.import"};
+    const char* leftovers[] = {"data_tmp.sqtmp.import", "data_tmp.sqtmp.import-journal", ".data_tmp.sqtmp.~wel~Ab12Cd"};
+    const char* calibLeftovers[] = {"~wel~Ab12Cd", "~wel~Ab12Cd-journal", "~wel~x9Y8z7"};
+    const char* foreign[] = {"data_tmp.sqtmp.import2", ".data_tmp.sqtmp.~wel~Ab12", ".data_tmp.sqtmp.~wel~Ab12Cd.txt",
+                             "data_tmp.sqtmp.~wel~Ab12Cd", ".data_tmp.sqtmp.Ab12Cd", "notatki.import"};
     for (const char* n : leftovers) writeFile(data + n, "stare");
     for (const char* n : calibLeftovers) writeFile(calib + n, "stare");
     for (const char* n : foreign) writeFile(data + n, "moje");
     // Named like leftovers, but no files of the program's own: a folder, and a link to the user's file.
-    ::mkdir((calib + "Qq11Qq").c_str(), 0700);
-    ASSERT_EQ(::symlink(mine.c_str(), (calib + "Ll22Ll").c_str()), 0);
+    ::mkdir((calib + "~wel~Qq11Qq").c_str(), 0700);
+    ASSERT_EQ(::symlink(mine.c_str(), (calib + "~wel~Ll22Ll").c_str()), 0);
 
     makeWindow();
     ASSERT_TRUE(start());
     for (const char* n : leftovers) EXPECT_FALSE(exists(data + n)) << n;
     for (const char* n : calibLeftovers) EXPECT_FALSE(exists(calib + n)) << n;
     for (const char* n : foreign) EXPECT_EQ(readFile(data + n), "moje") << n;
-    EXPECT_TRUE(exists(calib + "Qq11Qq"));
-    EXPECT_TRUE(exists(calib + "Ll22Ll"));
+    EXPECT_TRUE(exists(calib + "~wel~Qq11Qq"));
+    EXPECT_TRUE(exists(calib + "~wel~Ll22Ll"));
     EXPECT_EQ(readFile(mine), "moje");
     EXPECT_TRUE(filesys::fileExists(data + "ustawienia/wel_kalibracja.sqset"));
 }

@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, MainRoad) {
     EXPECT_EQ(main->strSelectedTable(), "PESEL80010112345");
     EXPECT_EQ(certs[1]->edit("ZMIENNA_Pole2_STR1_DATA_EDIT")->text(), Q("Kurs spawania łukowego"));
 
-    // Save as; close asks the save question and the exit question.
+    // Save as; nothing is left unsaved, so close asks the exit question only.
     dialogs.clear();
     dialogs.queueFile(doc);
     main->Zapiszjako1Click();
@@ -215,12 +215,10 @@ TEST_F(MainWindowTest, MainRoad) {
     EXPECT_EQ(dialogs.shown[0].file.defaultExt, L"sqwel");
     EXPECT_EQ(dialogs.shown[0].file.fileName, L"nowy");
     EXPECT_EQ(main->StatusText(), QString::fromStdString(doc));
-    EXPECT_TRUE(main->bModified);  // save as keeps the flag
-    dialogs.queueAnswer(Answer::No);   // save changes? (already saved as)
+    EXPECT_FALSE(main->bModified);
     dialogs.queueAnswer(Answer::Yes);  // end work?
     EXPECT_TRUE(main->FormClose());
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"Czy chcesz zapisa\u0107 zmiany ?",
-                                                  L"Czy na pewno chcesz zako\u0144czy\u0107 prac\u0119 ?"}));
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"Czy na pewno chcesz zako\u0144czy\u0107 prac\u0119 ?"}));
 
     // Start again with the document on the command line.
     dialogs.clear();

@@ -1,0 +1,90 @@
+// New over a working file that cannot be removed (a busy file, a folder shut
+// for the while): the learners the file still holds are never hidden from
+// the tree once the next learner is saved into it.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "MainWinFixture.h"
+
+using namespace mwtest;
+using namespace testenv;
+using platform::Answer;
+
+namespace {
+// The one path whose removal fails as a busy file's does ("" for none).
+char gBusyPath[4096];
+}  // namespace
+
+// The program's own calls reach this instead of the C library's.
+extern "C" int unlink(const char* path) noexcept {
+    if (gBusyPath[0] && std::strcmp(path, gBusyPath) == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+namespace {
+
+class FaultNewTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(start());
+        dialogs.clear();
+    }
+    void TearDown() override {
+        gBusyPath[0] = '\0';
+        MainWindowTest::TearDown();
+    }
+    void makeBusy(const std::string& path) {
+        ASSERT_LT(path.size(), sizeof gBusyPath);
+        std::strcpy(gBusyPath, path.c_str());
+    }
+    // The tree's node texts and tables, and the list's entries.
+    std::pair<std::vector<std::pair<QString, QByteArray>>, std::vector<std::pair<std::string, std::string>>> shownState() {
+        std::pair<std::vector<std::pair<QString, QByteArray>>, std::vector<std::pair<std::string, std::string>>> s;
+        for (int i = 0; i < main->TreeView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* n = main->TreeView->topLevelItem(i);
+            s.first.push_back({n->text(0), n->data(0, Qt::UserRole).toByteArray()});
+        }
+        for (auto& e : main->listStudents) s.second.push_back({e.display, e.table});
+        return s;
+    }
+};
+
+TEST_F(FaultNewTest, LearnersOfAWorkingFileNewCouldNotRemoveComeBackAtTheNextSave) {
+    std::string doc = home.path("grupa.sqwel");
+    // The save question of New, answered either way.
+    const struct Case {
+        const char* what;
+        bool save;
+    } cases[] = {{"Nie", false}, {"Tak, saved under a new name", true}};
+    for (const Case& c : cases) {
+        addLearner("Nowak", "Anna", "70010112345");
+        addLearner("Kowalski", "Piotr", "71010112345");
+        makeBusy(tmpFile());
+        dialogs.queueAnswer(c.save ? Answer::Yes : Answer::No);
+        if (c.save) dialogs.queueFile(doc);
+        main->NowyPlikToolButtonClick();
+        ASSERT_TRUE(filesys::fileExists(tmpFile())) << c.what;  // the removal did fail
+        EXPECT_EQ(treeTexts(), QStringList()) << c.what;
+        gBusyPath[0] = '\0';
+
+        addLearner("Lis", "Ola", "72010112345");
+        auto afterSave = shownState();
+        bFunRefreshStudentsList(main.get());
+        EXPECT_EQ(afterSave, shownState()) << c.what;
+        EXPECT_EQ(afterSave.first.size(), 3u) << c.what;
+
+        // The next case starts from no document.
+        dialogs.queueAnswer(Answer::No);
+        main->NowyPlikToolButtonClick();
+        ASSERT_FALSE(filesys::fileExists(tmpFile()));
+    }
+}
+
+}  // namespace
