@@ -146,7 +146,6 @@ void TFWelBase::vFunListToFormLater(std::shared_ptr<const RecordList<structDataR
 }
 
 void TFWelBase::FormShow() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     // As wide as the widest page with its frames and scroll bar: no empty strip
     // beside the page picture, no page cut at the right; the buttons always fit,
     // and where they need more room the pages go on in the paper's colour.
@@ -162,7 +161,25 @@ void TFWelBase::FormShow() {
         for (QScrollArea* s : {ScrollBox1, ScrollBox2})
             if (s && s->widget() && s->widget()->width() < w - frames) s->widget()->setFixedWidth(w - frames);
     }
-    if (screen) resize(w, screen->geometry().height() - 50);
+    fitToScreen(w);
+}
+
+void TFWelBase::fitToScreen(int w) {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // A panel's room is not the window's: the buttons strip at the bottom stays in reach.
+    const QRect area = screen->availableGeometry();
+    // The frame as last known (none before the window manager has framed the window).
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    resize(w, area.height() - 50 - frame.top() - frame.bottom());
+    QRect whole(outer.topLeft(), size().grownBy(frame));
+    whole.moveRight(std::min(whole.right(), area.right()));
+    whole.moveLeft(std::max(whole.left(), area.left()));
+    whole.moveBottom(std::min(whole.bottom(), area.bottom()));
+    whole.moveTop(std::max(whole.top(), area.top()));
+    if (whole.topLeft() != outer.topLeft()) move(whole.topLeft());
 }
 
 void TFWelBase::FormMouseWheel(int wheelDelta) {
@@ -208,8 +225,24 @@ QString TFWelBase::joinAnsi(const QString& a, const char* sep, const QString& b)
 }
 
 void TFWelBase::showEvent(QShowEvent* e) {
+    frameUnfitted_ = true;
     FormShow();
     TableForm::showEvent(e);
+}
+
+void TFWelBase::hideEvent(QHideEvent* e) {
+    frameUnfitted_ = false;
+    TableForm::hideEvent(e);
+}
+
+void TFWelBase::moveEvent(QMoveEvent* e) {
+    TableForm::moveEvent(e);
+    // The window manager's frame is known only once it has framed the shown
+    // window, which moves it: fitted again then, with the frame counted.
+    if (frameUnfitted_ && frameGeometry() != geometry()) {
+        frameUnfitted_ = false;
+        fitToScreen(width());
+    }
 }
 
 bool TFWelBase::eventFilter(QObject* watched, QEvent* e) {

@@ -61,7 +61,7 @@ public:
                              QHash<QString, QString> learner);
 
     // Event handlers, callable directly.
-    void FormShow();                      // height := screen height - 50; width fits the pages
+    void FormShow();                      // height := free screen height - 50, frame included; width fits the pages
     void FormMouseWheel(int wheelDelta);  // every page moves by -delta
     void OKButtonClick();                 // saves the learner; closes on success
     void CancelButtonClick();             // closes; nothing is reverted
@@ -102,16 +102,23 @@ protected:
     QString get(const char* name) const { return text(QString::fromLatin1(name)); }
 
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Over a field the wheel moves every page, as over the page itself.
     void wheelOverControl(QWidget*, int wheelDelta) override { FormMouseWheel(wheelDelta); }
 
 private:
     void listToForm(const RecordList<structDataRow>* rows);
+    // The whole window, the window manager's frame included, w wide inside and as tall as the
+    // screen's free area less 50 pixels and lying within it.
+    void fitToScreen(int w);
 
     const FormDef& def_;
     std::string rowId_;
     const QHash<QString, QString>* learnerTexts_ = nullptr;
+    // Shown, and not yet fitted with the frame the window manager gave it.
+    bool frameUnfitted_ = false;
 };
 
 }  // namespace forms

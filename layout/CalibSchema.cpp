@@ -1,5 +1,7 @@
 #include "layout/CalibSchema.h"
 
+#include <sqlite3.h>
+
 #include "storage/CppSQLite3.h"
 
 namespace calibschema {
@@ -32,7 +34,9 @@ bool isCalibTable(const std::string& name) {
 }
 
 bool isWorkTable(const std::string& name) {
-    return name.size() == 8 && name.compare(4, 4, "_TMP") == 0 && isCalibTable(name.substr(0, 4));
+    // SQLite takes "wel4_tmp" for "Wel4_TMP": any letter case names the same table.
+    return name.size() == 8 && sqlite3_strnicmp(name.c_str(), "Wel", 3) == 0 && name[3] >= '1' && name[3] <= '9' &&
+           sqlite3_strnicmp(name.c_str() + 4, "_TMP", 4) == 0;
 }
 
 std::string workTableName(const std::string& table) { return table + "_TMP"; }

@@ -28,7 +28,7 @@ std::string createStatement(const std::string& table);
 
 // "Wel1" to "Wel9": the only calibration tables the program knows.
 bool isCalibTable(const std::string& name);
-// Their work tables, "Wel1_TMP" to "Wel9_TMP".
+// Their work tables, "Wel1_TMP" to "Wel9_TMP", in any letter case.
 bool isWorkTable(const std::string& name);
 std::string workTableName(const std::string& table);
 

@@ -21,6 +21,7 @@ TFSQLImport::TFSQLImport(QWidget* parent)
     Label1->adjustSize();
     InfoLabel = new QLabel(this);
     InfoLabel->setObjectName("InfoLabel");
+    InfoLabel->setTextFormat(Qt::PlainText);  // the operation names a table from the imported file
     // The operation's text follows the caption, whatever the caption's width in this font.
     const int infoLeft = std::max(56, Label1->x() + Label1->width() + 4);
     InfoLabel->setGeometry(infoLeft, 8, 496 - infoLeft, std::max(13, Label1->height()));

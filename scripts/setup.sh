@@ -11,6 +11,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils libssl-dev ca-certificates
   cups printer-driver-cups-pdf libcups2-dev
+  # the screen tests: a display, a window manager, and X calls of their own
+  xvfb openbox libxcb1-dev
   # opened by the program at run time, not linked: libcurl.so.4, libcups.so.2
   libcurl4 libcups2
 )

@@ -50,6 +50,9 @@ void setDialogParent(QWidget* w) { dialogParent = w; }
 Answer QtDialogs::message(const std::wstring& text, const std::wstring& caption, Icon icon, Buttons buttons) {
     QMessageBox box(parentWidget());
     box.setWindowTitle(q(caption));
+    // Texts carry names from outside (queues, files, a server's answer): never
+    // read as markup, so a tag-like name stays itself and its lines stay apart.
+    box.setTextFormat(Qt::PlainText);
     box.setText(q(text));
     switch (icon) {
         case Icon::Information: box.setIcon(QMessageBox::Information); break;

@@ -197,6 +197,28 @@ TEST_F(CalibUpgradeTest, StaleWorkTablesOfAnInterruptedRunAreNeverReusedAndGoAwa
     EXPECT_EQ(workTables(), std::vector<std::string>({"Wel4_TMPX"}));
 }
 
+TEST_F(CalibUpgradeTest, StaleWorkTablesInAnyLetterCaseAreDroppedNotMerged) {
+    // SQLite takes each of these names for "Wel4_TMP".
+    for (const char* stale : {"wel4_tmp", "WEL4_TMP", "Wel4_tmp"}) {
+        SCOPED_TRACE(stale);
+        makeFiles();
+        entry(program, "Wel4", "a", 2, 200);
+        entry(userCalib(), "Wel4", "a", 1, 100);
+        entry(userCalib(), stale, "stary", 9, 900);
+        ASSERT_EQ(workTables(), std::vector<std::string>({stale}));
+
+        ASSERT_TRUE(upgrade()) << lastError();
+        EXPECT_EQ(entries("Wel4"), std::vector<std::string>({"a|200|Arial|2"}));
+        EXPECT_TRUE(workTables().empty());
+
+        // Left by a run with nothing to take, it goes as well.
+        entry(userCalib(), stale, "stary", 9, 900);
+        ASSERT_TRUE(upgrade()) << lastError();
+        EXPECT_TRUE(workTables().empty());
+        EXPECT_EQ(entries("Wel4"), std::vector<std::string>({"a|200|Arial|2"}));
+    }
+}
+
 TEST_F(CalibUpgradeTest, TableNamesFromTheFilesAreNeverRunAsSql) {
     const std::string evil = "`v_TMP``;DROP TABLE Wel1;--`";
     entry(program, "Wel1", "a", 2, 200);

@@ -174,8 +174,9 @@ TEST_F(FamilyTest, MemoReportsTheLinesItShowsAfterWrappingOnANeverShownForm) {
 
 TEST_F(FamilyTest, ShownHeightFollowsTheScreenAndTheWheelMovesEveryPage) {
     w1->show();
-    int screenHeight = w1->screen()->geometry().height();
-    EXPECT_EQ(w1->height(), screenHeight - 50);
+    // The whole window, its frame included, is the screen's free height less 50.
+    int screenHeight = w1->screen()->availableGeometry().height();
+    EXPECT_EQ(w1->frameGeometry().height(), screenHeight - 50);
     w1->FormMouseWheel(-120);
     EXPECT_EQ(w1->ScrollBox1->verticalScrollBar()->value(), 120);
     EXPECT_EQ(w1->ScrollBox2->verticalScrollBar()->value(), 120);

@@ -221,4 +221,19 @@ TEST(ProgressWindows, BarsFollowTheStoreAndRepaintWithoutEventLoop) {
     EXPECT_EQ(imp.windowTitle(), QString::fromUtf8("Import danych"));
 }
 
+TEST(ProgressWindows, ImportOperationShowsTheTableNameAsItsCharacters) {
+    app();
+    TFSQLImport imp;
+    ImportProgress ip(&imp);
+    // The table is named after a number read from the imported file.
+    const QString text = QString::fromUtf8("importuje świadectwa dla PESEL<b>9</b><a href=\"file:///\">x</a>");
+    ip.setLabel(A(text.toUtf8().constData()));
+    ip.setRange(0, 1);
+    ip.step();
+    EXPECT_EQ(imp.InfoLabel->text(), text);
+    EXPECT_EQ(imp.InfoLabel->textFormat(), Qt::PlainText);
+    // Drawn whole: as wide as all its characters, tags included.
+    EXPECT_GE(imp.InfoLabel->sizeHint().width(), imp.InfoLabel->fontMetrics().horizontalAdvance(text));
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The Qt side of the dialog interface: a file dialog opens in the folder it
-// is given, and a message box is wide enough for its whole caption.
+// is given, and a message box is wide enough for its whole caption and shows
+// its text as the characters it is.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -83,6 +85,33 @@ TEST_F(QtDialogsTest, MessageBoxIsWiderThanItsCaption) {
         // Beside the caption a title bar holds the window's icon and buttons.
         EXPECT_GE(width, needed + 100);
     }
+}
+
+TEST_F(QtDialogsTest, MessageBoxShowsOutsideTextAsItsCharacters) {
+    // A queue name and a state message from the print system, tag-like and
+    // with a link: shown literally, each line on its own.
+    const QString text = QString::fromUtf8(
+        "Drukarka <b>Biuro</b> jest wstrzymana: wydruk poczeka w kolejce, aż drukarka zostanie wznowiona.\n\n"
+        "<a href=\"file:///etc/passwd\">Szczegóły</a>\n\n"
+        "Czy mimo to wysłać wydruk?");
+    Qt::TextFormat boxFormat = Qt::AutoText, labelFormat = Qt::AutoText;
+    QString shown;
+    int height = 0, lineHeight = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        boxFormat = box->textFormat();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelFormat = label->textFormat();
+        shown = label->text();
+        height = label->height();
+        lineHeight = label->fontMetrics().lineSpacing();
+    });
+    qt.message(text.toStdWString(), L"Drukowanie", platform::Icon::Warning, platform::Buttons::YesNo);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+    EXPECT_EQ(labelFormat, Qt::PlainText);
+    EXPECT_EQ(shown, text);
+    // Five lines at least, the empty ones included: no break is folded away.
+    EXPECT_GE(height, 5 * lineHeight);
 }
 
 }  // namespace
