@@ -3,7 +3,8 @@
 // characters; 0 is the ordinary text):
 //   a click of the learner's certificate 2 in the tree (the ten forms loaded,
 //   the preview drawn), each time after a click of an ordinary learner;
-//   the ten forms opened one after another until each is on screen;
+//   the ten forms opened one after another until each is on screen, every
+//   page of a certificate form shown in turn;
 //   the preview of certificate 2 drawn again.
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen ./build/bench/longmemo_bench
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -111,6 +113,12 @@ void BM_OpenTenForms(benchmark::State& state) {
             form->show();
             while (!(form->windowHandle() && form->windowHandle()->isExposed())) QCoreApplication::processEvents();
             QCoreApplication::processEvents();
+            // Every page of a certificate form on screen in turn.
+            if (auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                for (int page = pages->count() - 1; page >= 0; --page) {
+                    pages->setCurrentIndex(page);
+                    QCoreApplication::processEvents();
+                }
             form->hide();
         }
     }

@@ -497,7 +497,8 @@ TEST_F(ProgramFormsTest, AnUnbrokenMemoLineOfAlmostAMebibyteIsKeptWholeThroughTh
     // Shown in pieces: each begins a line of its own.
     QTextDocument* shown = memo->document();
     EXPECT_EQ(shown->blockCount(), int(line.size() + piece - 1) / piece);
-    EXPECT_EQ(shown->firstBlock().text(), wide.left(piece));
+    EXPECT_EQ(shown->firstBlock().text().size(), piece);
+    EXPECT_TRUE(wide.startsWith(shown->firstBlock().text()));
 
     const QString pasted = QString(piece + 808, QLatin1Char('q'));
     QString copied;
