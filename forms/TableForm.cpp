@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +42,40 @@ void setPictureDir(const std::string& dir) { pictureFolder = dir; }
 
 // --- MemoEdit ------------------------------------------------------------------------------
 
+namespace {
+
+// Marks a paragraph that goes on the run of the one before it.
+constexpr int kJoinedPiece = QTextFormat::UserProperty + 1;
+
+bool joined(const QTextBlock& block) { return block.blockFormat().boolProperty(kJoinedPiece); }
+
+// A blank at which the layout may end a line (a no-break space is none).
+bool breaksRun(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
+
+// Where the pieces of the text's long runs begin: every kUnbrokenRun
+// characters into a run, while the run goes on.
+std::vector<int> pieceStarts(const QString& text) {
+    std::vector<int> starts;
+    int run = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (breaksRun(text[i])) {
+            run = 0;
+        } else if (run++ == MemoEdit::kUnbrokenRun) {
+            starts.push_back(i);
+            run = 1;
+        }
+    }
+    return starts;
+}
+
+QTextBlockFormat pieceFormat(QTextBlockFormat format, bool piece) {
+    if (piece) format.setProperty(kJoinedPiece, true);
+    else format.clearProperty(kJoinedPiece);
+    return format;
+}
+
+}  // namespace
+
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(controlFont());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -51,8 +86,24 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDocumentMargin(2);
 }
 
+QString MemoEdit::joinedText(int from, int to) const {
+    const QString all = toPlainText();
+    if (to < 0 || to > all.size()) to = all.size();
+    from = std::clamp(from, 0, to);
+    // A piece's paragraph break sits just before the piece.
+    QString text;
+    int at = from;
+    for (QTextBlock b = document()->findBlock(from + 1); b.isValid() && b.position() <= to; b = b.next()) {
+        if (!joined(b) || b.position() - 1 < from) continue;
+        text += QStringView(all).mid(at, b.position() - 1 - at);
+        at = b.position();
+    }
+    text += QStringView(all).mid(at, to - at);
+    return text;
+}
+
 QString MemoEdit::value() const {
-    QString t = toPlainText();
+    QString t = joinedText();
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return t;
 }
@@ -61,9 +112,91 @@ void MemoEdit::setValue(const QString& crlfText) {
     QString t = crlfText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // The same text, untouched by the user, is not laid out again.
-    const QTextDocument* d = document();
-    if (!d->isModified() && !d->isUndoAvailable() && !d->isRedoAvailable() && toPlainText() == t) return;
-    setPlainText(t);
+    QTextDocument* d = document();
+    if (!d->isModified() && !d->isUndoAvailable() && !d->isRedoAvailable() && joinedText() == t) return;
+    const std::vector<int> starts = pieceStarts(t);
+    if (starts.empty()) {
+        setPlainText(t);
+        return;
+    }
+    QString shown;
+    shown.reserve(t.size() + int(starts.size()));
+    int at = 0;
+    for (int start : starts) {
+        shown += QStringView(t).mid(at, start - at);
+        shown += QLatin1Char('\n');
+        at = start;
+    }
+    shown += QStringView(t).mid(at);
+    // Many paragraphs are laid out when shown, one each; the marks are no step to undo.
+    setPlainText(shown);
+    d->setUndoRedoEnabled(false);
+    QTextCursor c(d);
+    c.beginEditBlock();
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        c.setPosition(starts[k] + int(k) + 1);
+        c.setBlockFormat(pieceFormat(c.blockFormat(), true));
+    }
+    c.endEditBlock();
+    d->setUndoRedoEnabled(true);
+    d->setModified(false);
+}
+
+void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::vector<int> starts = pieceStarts(t);
+    auto next = starts.begin();
+    int at = 0;
+    for (;;) {
+        const int lineEnd = t.indexOf(QLatin1Char('\n'), at);
+        const int end = lineEnd < 0 ? int(t.size()) : lineEnd;
+        const bool piece = next != starts.end() && *next < end;
+        const int stop = piece ? *next : end;
+        cursor.insertText(t.mid(at, stop - at));
+        if (!piece && lineEnd < 0) break;
+        // The text after the cursor goes with the new paragraph and keeps the break that follows it.
+        cursor.insertBlock(pieceFormat(cursor.blockFormat(), piece));
+        if (piece) ++next;
+        at = piece ? stop : stop + 1;
+    }
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* e) {
+    const int blocks = blockCount();
+    QPlainTextEdit::keyPressEvent(e);
+    // Enter copies the paragraph's marks to the new one: typed, it is a line break.
+    QTextCursor c = textCursor();
+    if (blockCount() > blocks && joined(c.block())) {
+        c.joinPreviousEditBlock();
+        c.setBlockFormat(pieceFormat(c.blockFormat(), false));
+        c.endEditBlock();
+    }
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source || !source->hasText() || pieceStarts(source->text()).empty()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    insertInPieces(c, source->text());
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+QMimeData* MemoEdit::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    if (joinedText(from, to).size() == to - from) return QPlainTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(joinedText(from, to));
+    return data;
 }
 
 qreal MemoEdit::layoutWidth() const {
@@ -73,14 +206,20 @@ qreal MemoEdit::layoutWidth() const {
     return qreal(width() - 2 * frame) - 2 * document()->documentMargin();
 }
 
-QStringList MemoEdit::shownLines() const {
+QStringList MemoEdit::shownLines(int limit) const {
     QStringList lines;
+    // The pieces of a long run are paragraphs here, as the memo shows them.
     const QString text = toPlainText();
     if (text.isEmpty()) return lines;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const qreal width = layoutWidth();
-    for (const QString& block : text.split(QLatin1Char('\n'))) {
+    auto full = [&] { return limit >= 0 && lines.size() >= limit; };
+    for (int at = 0; at <= text.size() && !full();) {
+        int end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0) end = int(text.size());
+        const QString block = text.mid(at, end - at);
+        at = end + 1;
         if (block.isEmpty()) {
             lines << QString();
             continue;
@@ -92,6 +231,7 @@ QStringList MemoEdit::shownLines() const {
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             parts << block.mid(line.textStart(), line.textLength());
+            if (limit >= 0 && lines.size() + parts.size() > limit) break;
         }
         layout.endLayout();
         // The blank at which a line wraps stays with the line it ends; as shown it is gone.
@@ -99,6 +239,7 @@ QStringList MemoEdit::shownLines() const {
             while (parts[i].endsWith(QLatin1Char(' '))) parts[i].chop(1);
         lines << parts;
     }
+    if (full()) lines.erase(lines.begin() + limit, lines.end());
     return lines;
 }
 

@@ -136,8 +136,9 @@ QWidget* findControl(QDialog* form, const std::string& name) {
     return nullptr;
 }
 
-QStringList memoLinesOf(QWidget* control) {
-    if (auto* memo = qobject_cast<forms::MemoEdit*>(control)) return memo->shownLines();
+// The first `count` lines of a memo as the blank prints them.
+QStringList memoLinesOf(QWidget* control, int count) {
+    if (auto* memo = qobject_cast<forms::MemoEdit*>(control)) return memo->shownLines(count);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) return textLines(plain->toPlainText());
     return {};
 }
@@ -493,9 +494,26 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
     if (FDrukuj) FDrukuj->iPageCount = iPageCount;
 
     QPainter* canvases[2] = {f.pMetafileCanvasPage1, f.pMetafileCanvasPage2};
+    // A run of entries of one memo prints its lines from the first. The lines
+    // are laid out once per drawing, as far as the longest run reaches.
+    struct MemoLine {
+        QWidget* control;
+        int line;
+    };
+    std::map<const structCalibData*, MemoLine> memoLineOf;
+    std::map<QWidget*, int> memoReach;
     std::string lastMemo;
     int memoLine = 0;
-    // Lines of each memo, laid out once per drawing.
+    for (const auto& item : mainForm->listCalibData) {
+        if (!item || kindOf(item->name).kind != EntryKind::MemoLine) continue;
+        const std::string memoName = item->name.size() >= 2 ? item->name.substr(0, item->name.size() - 2) : std::string();
+        QWidget* control = memoName.empty() ? nullptr : findControl(certForm, memoName);
+        if (!control) continue;
+        memoLine = memoName == lastMemo ? memoLine + 1 : 0;
+        lastMemo = memoName;
+        memoLineOf[item.get()] = {control, memoLine};
+        memoReach[control] = std::max(memoReach[control], memoLine + 1);
+    }
     std::map<QWidget*, QStringList> memoLines;
     for (const auto& item : mainForm->listCalibData) {
         structCalibData* entry = item.get();
@@ -517,22 +535,17 @@ bool vFunDrawCertificate(TFGlowna* mainForm, QDialog* certForm, bool bPrintMode,
             f.vFunDrawDotLine(entry, canvas, k.page, entry->name);
             break;
         case EntryKind::MemoLine: {
-            const std::string memoName = entry->name.size() >= 2 ? entry->name.substr(0, entry->name.size() - 2)
-                                                                 : std::string();
-            QWidget* control = memoName.empty() ? nullptr : findControl(certForm, memoName);
-            if (!control) break;
-            if (memoName != lastMemo) {
-                memoLine = 0;
-                lastMemo = memoName;
-            } else {
-                ++memoLine;
-            }
+            const auto memo = memoLineOf.find(entry);
+            if (memo == memoLineOf.end()) break;
+            QWidget* control = memo->second.control;
             auto known = memoLines.find(control);
-            if (known == memoLines.end()) known = memoLines.emplace(control, memoLinesOf(control)).first;
+            if (known == memoLines.end())
+                known = memoLines.emplace(control, memoLinesOf(control, memoReach[control])).first;
             const QStringList& lines = known->second;
             std::string text;
-            if (memoLine < lines.size()) text = f.strFunWideToAnsi(lines[memoLine].toStdWString());
-            f.vFunDrawFieldText(text, entry, canvas, k.page, memoName);
+            if (memo->second.line < lines.size()) text = f.strFunWideToAnsi(lines[memo->second.line].toStdWString());
+            const std::string& name = entry->name;
+            f.vFunDrawFieldText(text, entry, canvas, k.page, name.substr(0, name.size() - 2));
             break;
         }
         case EntryKind::None:

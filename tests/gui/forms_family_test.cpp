@@ -1,5 +1,6 @@
 // The certificate form family: controls by name and in declared order,
 // clear, collect and load, memos, show height and the mouse wheel.
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -35,6 +37,31 @@ protected:
 
 bool isData(const char* name) {
     return std::strstr(name, "_DATA_EDIT") || std::strstr(name, "_DATA_COMBOBOX") || std::strstr(name, "_DATA_MEMO");
+}
+
+// `length` letters without a blank, of uneven widths.
+QString unbrokenRun(int length) {
+    static const QString letters = U("abcdefghijklmnoprstuwyząćęłńóśźżWMil");
+    QString s(length, QLatin1Char('a'));
+    for (int i = 0; i < length; ++i) s[i] = letters[(i * 7 + i / 5) % letters.size()];
+    return s;
+}
+
+// The lines a shown memo has laid out, as shownLines() reports them.
+QStringList laidOutLines(forms::MemoEdit* memo) {
+    QStringList shown;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        memo->document()->documentLayout()->blockBoundingRect(b);
+        QTextLayout* layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            QString part = b.text().mid(line.textStart(), line.textLength());
+            if (i + 1 < layout->lineCount())
+                while (part.endsWith(' ')) part.chop(1);
+            shown << part;
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -282,19 +309,46 @@ TEST_F(FamilyTest, ReportedMemoLinesAreTheLinesTheShownMemoLaysOut) {
             ASSERT_NE(memo, nullptr);
             memo->setValue(U(t));
             QApplication::processEvents();
-            QStringList shown;
-            for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
-                QTextLayout* layout = b.layout();
-                for (int i = 0; i < layout->lineCount(); ++i) {
-                    QTextLine line = layout->lineAt(i);
-                    QString part = b.text().mid(line.textStart(), line.textLength());
-                    if (i + 1 < layout->lineCount())
-                        while (part.endsWith(' ')) part.chop(1);
-                    shown << part;
-                }
-            }
-            EXPECT_EQ(memo->shownLines(), shown) << t << " in " << name;
+            EXPECT_EQ(memo->shownLines(), laidOutLines(memo)) << t << " in " << name;
         }
+    }
+    w2->hide();
+}
+
+// A run without a blank longer than kUnbrokenRun is shown from a new line
+// every kUnbrokenRun characters; what comes before the first such line is
+// laid out as before, and the value keeps the text whole.
+TEST_F(FamilyTest, AnUnbrokenRunIsShownInPiecesOfBoundedLengthAndKeptWhole) {
+    constexpr int piece = 8192;  // the memo's kUnbrokenRun
+    w2->show();
+    w2->PageControl1->setCurrentIndex(1);
+    auto* memo = qobject_cast<forms::MemoEdit*>(w2->findComponent(QStringLiteral("ZMIENNA_NazwaPrzedmiotu1_STR2_DATA_MEMO")));
+    ASSERT_NE(memo, nullptr);
+    const QString run = unbrokenRun(3 * piece + 100);
+    struct Case {
+        QString before, after;  // text around the run on its line
+    } cases[] = {{"", ""}, {U("Język polski "), U(" z literaturą")}, {U("BHP\r\n"), U("\r\nPrawo pracy")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString text = c.before + run + c.after;
+        memo->setValue(text);
+        QApplication::processEvents();
+        EXPECT_EQ(memo->value(), text);
+        const QStringList lines = memo->shownLines();
+        EXPECT_EQ(lines, laidOutLines(memo));
+        // Where the shown lines of the run end, counted from the run's start.
+        QStringList runLines = lines;
+        while (!runLines.isEmpty() && !run.startsWith(runLines.front())) runLines.pop_front();
+        std::vector<int> ends;
+        int at = 0;
+        for (const QString& l : runLines) ends.push_back(at += int(l.size()));
+        for (int cut : {piece, 2 * piece, 3 * piece})
+            EXPECT_NE(std::find(ends.begin(), ends.end(), cut), ends.end()) << "no line ends at " << cut;
+        EXPECT_TRUE(runLines.join(QString()).startsWith(run));
+        // The run's first kUnbrokenRun characters are laid out as when nothing follows them.
+        memo->setValue(c.before + run.left(piece));
+        const QStringList head = memo->shownLines();
+        EXPECT_EQ(lines.mid(0, head.size()), head);
     }
     w2->hide();
 }

@@ -1,10 +1,16 @@
 // The main road with the program's own learner and certificate forms: the
 // forms' OK buttons save through the main window, and a learner loads into
 // every form.
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <map>
 
@@ -456,6 +462,77 @@ TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThe
     EXPECT_EQ(treeTexts(), QStringList({Q("Nowak Anna")}));
     EXPECT_EQ(main->listStudents.size(), 1u);
     EXPECT_EQ(main->listStudents[0].table, table);
+}
+
+// A learner whose memo holds one line of almost a mebibyte without a blank,
+// as an older file's import may bring it: clicked, the memo shows the line
+// in pieces of bounded length; edited in its form (typing, Enter, copying,
+// pasting) and saved, the text is kept whole with exactly the user's edits.
+TEST_F(ProgramFormsTest, AnUnbrokenMemoLineOfAlmostAMebibyteIsKeptWholeThroughTheForm) {
+    constexpr int piece = 8192;  // the memo's kUnbrokenRun
+    addLearner("Nowak", "Anna", "70010112345", 1);
+    const std::string table = "PESEL70010112345", memoName = "ZMIENNA_NazwaPrzedmiotu1_STR2_DATA_MEMO";
+    std::string line((1 << 20) - 16384, 'a');
+    const char letters[] = "abcdefghijklmnoprstuwyz\xb9\xe6\xea\xb3\xf1\xf3\x9c\x9f\xbfWMil";
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = letters[(i * 7 + i / 5) % (sizeof letters - 1)];
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(tmpFile().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("update `" + table + "` set value = ? where id = 'WELMINENIE 2' and comp_name = ?").c_str(),
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, line.data(), int(line.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, memoName.c_str(), -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+    }
+
+    selectCert("Nowak Anna", 2);
+    auto* memo = qobject_cast<forms::MemoEdit*>(FWel2->findComponent(QString::fromStdString(memoName)));
+    ASSERT_NE(memo, nullptr);
+    const QString wide = QString::fromStdWString(textcodec::cp1250ToWide(line));
+    ASSERT_EQ(memo->value(), wide);
+    // Shown in pieces: each begins a line of its own.
+    QTextDocument* shown = memo->document();
+    EXPECT_EQ(shown->blockCount(), int(line.size() + piece - 1) / piece);
+    EXPECT_EQ(shown->firstBlock().text().size(), piece);
+    EXPECT_TRUE(wide.startsWith(shown->firstBlock().text()));
+
+    const QString pasted = QString(piece + 808, QLatin1Char('q'));
+    QString copied;
+    main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+    typing.push_back([&] {
+        // The form as shown: what it was loaded with is in it.
+        ASSERT_EQ(FWel2->findComponent(QString::fromStdString(memoName)), memo);
+        QTest::keyClicks(memo, "Nowy ");
+        // Enter a hundred characters into the third piece.
+        QTextCursor c(shown->findBlockByNumber(2));
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 100);
+        memo->setTextCursor(c);
+        QTest::keyClick(memo, Qt::Key_Return);
+        // Copied across the end of the first piece.
+        c.setPosition(shown->firstBlock().length() - 51);
+        c.setPosition(shown->firstBlock().length() + 50, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+        memo->copy();
+        copied = QApplication::clipboard()->text();
+        QApplication::clipboard()->setText(pasted);
+        memo->moveCursor(QTextCursor::End);
+        memo->paste();
+    });
+    main->EdytujSwiadectwoToolButtonClick();
+    const QString typed = "Nowy " + wide.left(2 * piece + 100) + "\r\n" + wide.mid(2 * piece + 100) + pasted;
+    EXPECT_EQ(copied, typed.mid(5 + piece - 50, 100));
+    EXPECT_TRUE(memo->value() == typed);
+    const std::string stored = textcodec::wideToCp1250(typed.toStdWString());
+    EXPECT_TRUE(rowsOf(tmpFile(), table)["WELMINENIE 2/" + memoName] == stored);
+    const std::string doc = home.path("grupa.sqwel");
+    dialogs.queueFile(doc);
+    ASSERT_TRUE(main->bFunSave());
+    EXPECT_TRUE(rowsOf(doc, table)["WELMINENIE 2/" + memoName] == stored);
+    EXPECT_TRUE(texts().empty());
 }
 
 }  // namespace
