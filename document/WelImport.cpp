@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <streambuf>
+#include <unordered_map>
 
 #include "document/DocumentInternal.h"
 #include "platform/core/Progress.h"
@@ -99,6 +100,37 @@ void joinLine(std::string* memo, const std::string& line) {
     memo->push_back('\n');
     memo->append(line, 0, limit - memo->size());
 }
+
+// The certificate windows show the numbered lines of one memo of a section
+// as one text and store it under the memo's own name: the lines joined with
+// CR LF, in one row. Each memo's lines are cut so that this row, too, is
+// stored within what a document is read and written with. Memos are known
+// by a hash of their section and name, so a file of any shape is followed
+// in bounded memory; past kMemos different ones, single rows are still cut.
+class MemoRoom {
+public:
+    // False when nothing of the line is left to keep.
+    bool fit(const std::string& id, const std::string& memo, std::string* value) {
+        const std::size_t room = std::size_t(CppSQLite3DB::kForeignValueLimit - CppSQLite3DB::kRecordHeaderBytes);
+        const std::size_t key = std::hash<std::string>()(id + '\0' + memo);
+        auto it = used_.find(key);
+        std::size_t used = id.size() + memo.size();
+        if (it != used_.end()) used = it->second + 2;  // the CR LF before this line
+        else if (used_.size() < kMemos) it = used_.emplace(key, 0).first;
+        else return true;
+        if (used >= room) {
+            it->second = room;
+            return false;
+        }
+        if (value->size() > room - used) value->resize(room - used);
+        it->second = used + value->size();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMemos = 1 << 16;
+    std::unordered_map<std::size_t, std::size_t> used_;
+};
 
 // A line holding ">" is a field: the value is everything after the first ">".
 bool fieldLine(const std::string& line, std::string* name, std::string* value) {
@@ -455,6 +487,7 @@ bool classFunction::bFunImportCertSections(std::istream& in, std::string table, 
     std::size_t bytes = 0;
     std::string previousMemo;
     int counter = 0;
+    MemoRoom memoRoom;
     std::string line;
     while (readGroupLine(in, line, *this) && !contains(line, "</KONIEC DANYCH WELMINEN>")) {
         // Every other line here opens a section; its own line is not searched
@@ -469,6 +502,7 @@ bool classFunction::bFunImportCertSections(std::istream& in, std::string table, 
                 // The lines of one memo are numbered 01, 02, ... while the name repeats.
                 counter = row->comp_name == previousMemo ? counter + 1 : 1;
                 previousMemo = row->comp_name;
+                if (!memoRoom.fit(tag, row->comp_name, &row->value)) continue;
                 char number[16];
                 std::snprintf(number, sizeof number, "%02d", counter);
                 row->comp_name += number;

@@ -230,12 +230,23 @@ TEST_F(WelImport, AVeryLargeLearnerIsWrittenInPartsWithTheSameRows) {
     expected.push_back({"DANE UCZNIA", "U_DATA_MEMO", memo});
     text += "<U_DATA_EDIT>po\n</DANE UCZNIA>\n<S>\n";
     expected.push_back({"DANE UCZNIA", "U_DATA_EDIT", "po"});
-    for (int i = 0; i < 200; ++i) {
+    // A certificate part of 20 MB, and the lines of a memo numbered on across
+    // the place where its first part ends.
+    auto edits = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            std::string name = "A" + std::to_string(i) + "_DATA_EDIT";
+            text += "<" + name + ">" + big + "\n";
+            expected.push_back({"S", name, big});
+        }
+    };
+    edits(0, 78);
+    for (int i = 0; i < 9; ++i) {
         text += "<A_DATA_MEMO>" + big + "\n";
         char number[8];
         std::snprintf(number, sizeof number, "%02d", i + 1);
         expected.push_back({"S", std::string("A_DATA_MEMO") + number, big});
     }
+    edits(78, 200);
     text += "</S>\n</KONIEC DANYCH WELMINEN>\n";
     std::string path = home.path("duzy.wel");
     testenv::writeFile(path, text);

@@ -536,3 +536,57 @@ TEST_F(ProgramFormsTest, AnUnbrokenMemoLineOfAlmostAMebibyteIsKeptWholeThroughTh
 }
 
 }  // namespace
+
+// The lines of an imported memo are one text in their certificate window and
+// are stored as one row, joined with CR LF: the window's save of a memo of any
+// length is kept and loads again.
+TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow) {
+    const std::string memo = "ZMIENNA_NazwaPrzedmiotu2_STR2_DATA_MEMO";
+    const std::string table = "PESEL70010112345";
+    struct Case {
+        const char* what;
+        int lines;
+        std::size_t length;
+    } cases[] = {
+        {"lines longer together than the longest value", 3, 400000},
+        {"lines within the longest value only while joined by LF", 2010, 520},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = "<DANE WELMINEN DLA: Nowak Anna>\n<DANE UCZNIA>\n<Imie_DATA_EDIT>Anna\n"
+                           "<Nazwisko_DATA_EDIT>Nowak\n<PESEL_DATA_EDIT>70010112345\n</DANE UCZNIA>\n<WELMINENIE 2>\n";
+        std::string whole;
+        for (int i = 0; i < c.lines; ++i) {
+            const std::string line(c.length, char('a' + i % 26));
+            file += "<" + memo + ">" + line + "\n";
+            whole += (i ? "\r\n" : "") + line;
+        }
+        file += "</WELMINENIE 2>\n</KONIEC DANYCH WELMINEN>\n";
+        const std::string wel = home.path("dlugi.wel");
+        writeFile(wel, file);
+        dialogs.clear();
+        // The previous case's learner is not saved.
+        const bool asked = main->bModified;
+        if (asked) dialogs.queueAnswer(Answer::No);
+        dialogs.queueFile(wel);
+        main->Importuj1Click();
+        ASSERT_EQ(texts().size(), asked ? 1u : 0u);
+        dialogs.clear();
+
+        selectCert("Nowak Anna", 2);
+        auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].form());
+        const std::string shown = w2->text(QString::fromStdString(memo)).toStdString();
+        // Cut as the import cuts, at the end of the text.
+        EXPECT_LT(shown.size(), whole.size());
+        EXPECT_TRUE(whole.compare(0, shown.size(), shown) == 0);
+
+        main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+        typing.push_back([] {});
+        main->EdytujSwiadectwoToolButtonClick();
+        EXPECT_TRUE(texts().empty()) << (texts().empty() ? "" : QString::fromStdWString(texts()[0]).left(300).toStdString());
+        EXPECT_TRUE(rowsOf(tmpFile(), table)["WELMINENIE 2/" + memo] == shown);
+        // And the saved memo loads again into its window.
+        selectCert("Nowak Anna", 2);
+        EXPECT_TRUE(w2->text(QString::fromStdString(memo)).toStdString() == shown);
+    }
+}
