@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QWidget>
@@ -41,6 +42,7 @@ namespace {
 // The pace of each progress window (GUI thread only; a handful of entries).
 struct Pace {
     QWidget* window;
+    QPointer<QWidget> alive;  // empty once the window is gone
     int scopes = 0;      // open ProgressWindowScopes
     qint64 showAt = 0;   // when a window held by a scope is shown
     qint64 drawAt = 0;   // when the window is drawn next
@@ -58,9 +60,11 @@ qint64 now() {
 }
 
 Pace& paceOf(QWidget* window) {
+    // A window made later at a gone one's address starts with a pace of its own.
+    paces.erase(std::remove_if(paces.begin(), paces.end(), [](const Pace& p) { return !p.alive; }), paces.end());
     for (Pace& p : paces)
         if (p.window == window) return p;
-    paces.push_back(Pace{window});
+    paces.push_back(Pace{window, window});
     return paces.back();
 }
 
