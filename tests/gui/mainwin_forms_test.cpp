@@ -550,6 +550,7 @@ TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow)
     } cases[] = {
         {"lines longer together than the longest value", 3, 400000},
         {"lines within the longest value only while joined by LF", 2010, 520},
+        {"one line of 1.5 MiB without a blank", 1, 3u << 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
