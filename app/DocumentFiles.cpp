@@ -385,10 +385,10 @@ void warnHiddenGroups(classFunction& f, const std::string& source, const structH
     for (const structHiddenGroup& h : hidden.named()) {
         if (h.owner.line != owner) {
             owner = h.owner.line;
-            msg << A("\nGrupy odczytane jako dane słuchacza z wiersza ") << owner << ":" << h.owner.description
+            msg << A("\nGrupy odczytane jako dane słuchacza z wiersza ") << owner << ": " << h.owner.description
                 << "\n";
         }
-        msg << A("  wiersz ") << h.group.line << ":" << h.group.description << "\n";
+        msg << A("  wiersz ") << h.group.line << ": " << h.group.description << "\n";
     }
     if (hidden.count() > hidden.named().size())
         msg << A("\nLiczba dalszych takich grup: ") << hidden.count() - hidden.named().size() << "\n";

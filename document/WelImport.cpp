@@ -356,9 +356,13 @@ struct ListRelease {
 
 const char* const kGroupMarker = "<DANE WELMINEN DLA:";
 
-// The group line just read: where it is and what it says of the learner.
+// The group line just read: where it is and what it says of the learner,
+// without the blank after the marker and the closing ">".
 structImportGroup groupAt(std::istream& in, const std::string& line) {
-    return {lineNumber(in), quoted(line.substr(line.find(kGroupMarker) + std::strlen(kGroupMarker)))};
+    std::string rest = line.substr(line.find(kGroupMarker) + std::strlen(kGroupMarker));
+    if (!rest.empty() && rest.back() == '>') rest.pop_back();
+    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    return {lineNumber(in), quoted(rest)};
 }
 
 // A line inside a learner group. One naming a learner group is read as a line

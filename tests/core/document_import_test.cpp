@@ -519,14 +519,14 @@ TEST_F(WelImport, LearnerGroupsADamagedFileHidesAreNamedWithTheLearnerThatTookTh
          kowalski + "</DANE UCZNIA>\n<WELMINENIE 1>\n<A_DATA_EDIT>a\n</WELMINENIE 1>\n\n<WELMINENIE 2>\n"
                     "<A_DATA_EDIT>b\n</WELMINENIE 2>\n</KONIEC DANYCH WELMINEN>\n" + rest,
          true,
-         {{13, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}, {22, " Nowak Anna>", 1, " Kowalski Jan>"}}},
+         {{13, "Żółkiewska Łucja", 1, "Kowalski Jan"}, {22, "Nowak Anna", 1, "Kowalski Jan"}}},
         {"a section without its closing marker",
          kowalski + "</DANE UCZNIA>\n<WELMINENIE 4>\n<A_DATA_EDIT>a\n</KONIEC DANYCH WELMINEN>\n" + rest,
          true,
-         {{8, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}, {17, " Nowak Anna>", 1, " Kowalski Jan>"}}},
+         {{8, "Żółkiewska Łucja", 1, "Kowalski Jan"}, {17, "Nowak Anna", 1, "Kowalski Jan"}}},
         // The next group's "</DANE UCZNIA>" closes the block: the group after it is a learner again.
         {"a learner block never closed", kowalski + "<A_DATA_EDIT>a\n" + rest, true,
-         {{5, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}}},
+         {{5, "Żółkiewska Łucja", 1, "Kowalski Jan"}}},
         // A later group's own section closes the open one; a group without its
         // end marker makes the next group line a section that is never closed.
         {"two damaged places",
@@ -535,16 +535,16 @@ TEST_F(WelImport, LearnerGroupsADamagedFileHidesAreNamedWithTheLearnerThatTookTh
              "<DANE WELMINEN DLA: Nowak Anna>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>70010112345\n</DANE UCZNIA>\n" +
              welLearnerGroup("Lis Ola", "72010100000") + welLearnerGroup("Wójcik Piotr", "72010100001"),
          true,
-         {{7, " Żółkiewska Łucja>", 1, " Kowalski Jan>"},
-          {20, " Lis Ola>", 16, " Nowak Anna>"},
-          {29, " Wójcik Piotr>", 16, " Nowak Anna>"}}},
+         {{7, "Żółkiewska Łucja", 1, "Kowalski Jan"},
+          {20, "Lis Ola", 16, "Nowak Anna"},
+          {29, "Wójcik Piotr", 16, "Nowak Anna"}}},
         // The learner writer stops the import at the second "Kowalski".
         {"an import that fails afterwards",
          kowalski + "</DANE UCZNIA>\n<WELMINENIE 4>\n" +
              welLearnerGroup("Żółkiewska Łucja", "90020254321", "WELMINENIE 4") +
              welLearnerGroup("Kowalski Jan", "80010112345"),
          false,
-         {{6, " Żółkiewska Łucja>", 1, " Kowalski Jan>"}}},
+         {{6, "Żółkiewska Łucja", 1, "Kowalski Jan"}}},
         {"a well-formed file", kTwoLearners, true, {}},
     };
     for (const Case& c : cases) {
@@ -579,7 +579,7 @@ TEST_F(WelImport, ManyHiddenGroupsAreCountedAndTheFirstTenKept) {
     ASSERT_EQ(hidden.named().size(), structHiddenGroups::kNamed);
     for (std::size_t i = 0; i < structHiddenGroups::kNamed; ++i) {
         EXPECT_EQ(hidden.named()[i].group.line, long(5 + i));
-        EXPECT_EQ(hidden.named()[i].group.description, " " + std::to_string(i) + ">");
+        EXPECT_EQ(hidden.named()[i].group.description, std::to_string(i));
     }
     // A description is kept short, as the import's messages quote values.
     text = "<DANE WELMINEN DLA: x>\n<DANE UCZNIA>\n<DANE WELMINEN DLA:" + std::string(5000, 'd') + "\n";

@@ -58,8 +58,8 @@ TEST_F(HiddenGroupsTest, DamagedFilesNameTheGroupsThatFollowAndASoundFileShowsNo
     const std::string kowalski = "<DANE WELMINEN DLA: Kowalski Jan>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>80010112345\n";
     const std::string rest = welLearnerGroup("Żółkiewska Łucja", "90020254321") +
                              welLearnerGroup("Nowak Anna", "70010112345");
-    const std::string both = "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan>\n"
-                             "  wiersz %1: Żółkiewska Łucja>\n  wiersz %2: Nowak Anna>\n";
+    const std::string both = "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan\n"
+                             "  wiersz %1: Żółkiewska Łucja\n  wiersz %2: Nowak Anna\n";
     struct Case {
         const char* what;
         std::string text;
@@ -76,7 +76,7 @@ TEST_F(HiddenGroupsTest, DamagedFilesNameTheGroupsThatFollowAndASoundFileShowsNo
          QString::fromStdString(both).arg(8).arg(17).toStdString(), 1},
         // The hidden group's own "</DANE UCZNIA>" closes the block; the one after it is a learner.
         {"a learner block never closed", kowalski + "<A_DATA_EDIT>a\n" + rest,
-         "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan>\n  wiersz 5: Żółkiewska Łucja>\n", 2},
+         "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan\n  wiersz 5: Żółkiewska Łucja\n", 2},
         {"a well-formed file of several learners",
          welLearnerGroup("Kowalski Jan", "80010112345") + rest + welLearnerGroup("Lis Ola", "72010100000"), "", 4},
     };
@@ -96,19 +96,19 @@ TEST_F(HiddenGroupsTest, TheFirstTenGroupsAreNamedThenHowManyMore) {
     // end marker is missing: twelve groups hidden in all, under two learners.
     std::string text = "<DANE WELMINEN DLA: Kowalski Jan>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>1\n</DANE UCZNIA>\n"
                        "<WELMINENIE 4>\n";
-    std::string groups = "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan>\n";
+    std::string groups = "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan\n";
     long line = 6;
     for (int n = 0; n < 4; ++n, line += 9) {
         text += welLearnerGroup("Uczeń " + std::to_string(n), std::to_string(100 + n));
-        groups += "  wiersz " + std::to_string(line) + ": Uczeń " + std::to_string(n) + ">\n";
+        groups += "  wiersz " + std::to_string(line) + ": Uczeń " + std::to_string(n) + "\n";
     }
     text += "</WELMINENIE 4>\n</KONIEC DANYCH WELMINEN>\n"
             "<DANE WELMINEN DLA: Nowak Anna>\n<DANE UCZNIA>\n<PESEL_DATA_EDIT>2\n</DANE UCZNIA>\n";
-    groups += "\nGrupy odczytane jako dane słuchacza z wiersza 44: Nowak Anna>\n";
+    groups += "\nGrupy odczytane jako dane słuchacza z wiersza 44: Nowak Anna\n";
     line = 48;
     for (int n = 4; n < 12; ++n, line += 9) {
         text += welLearnerGroup("Uczeń " + std::to_string(n), std::to_string(100 + n));
-        if (n < 10) groups += "  wiersz " + std::to_string(line) + ": Uczeń " + std::to_string(n) + ">\n";
+        if (n < 10) groups += "  wiersz " + std::to_string(line) + ": Uczeń " + std::to_string(n) + "\n";
     }
     groups += "\nLiczba dalszych takich grup: 2\n";
     std::string path = import(text);
@@ -130,8 +130,8 @@ TEST_F(HiddenGroupsTest, AFailedImportShowsItsErrorThenTheHiddenGroups) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].icon, platform::Icon::Error);
     EXPECT_NE(shown[0].text.find(L"80010112345"), std::wstring::npos) << textcodec::wideToUtf8(shown[0].text);
-    expectWarning(shown[1], warning(path, "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan>\n"
-                                          "  wiersz 6: Żółkiewska Łucja>\n"));
+    expectWarning(shown[1], warning(path, "\nGrupy odczytane jako dane słuchacza z wiersza 1: Kowalski Jan\n"
+                                          "  wiersz 6: Żółkiewska Łucja\n"));
     EXPECT_EQ(treeTexts(), QStringList({Q("Lis Ola")}));
 }
 
