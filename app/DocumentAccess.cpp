@@ -26,9 +26,6 @@ public:
     bool deleteTable(classFunction& f, const std::string& path, const std::string& table) override {
         return f.bFunDeleteTable(path, table);
     }
-    bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) override {
-        return f.bFunImportDataFromFile(target, source);
-    }
     bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source,
                             structHiddenGroups* hidden) override {
         return f.bFunImportDataFromFile(target, source, hidden);

@@ -29,15 +29,10 @@ public:
     virtual bool replaceCertData(classFunction& f, const std::string& path, const std::string& table,
                                  RecordList<structDataRow>* rows, const std::string* previousTable) = 0;
     virtual bool deleteTable(classFunction& f, const std::string& path, const std::string& table) = 0;
-    virtual bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) = 0;
-    // The same, with the learner groups the file's damage hid inside another
-    // learner's data in *hidden, whatever the result. A store that reads no
-    // such groups names none.
+    // hidden receives the learner groups the file's damage hid inside another
+    // learner's data, whatever the result.
     virtual bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source,
-                                    structHiddenGroups* hidden) {
-        *hidden = structHiddenGroups();
-        return importDataFromFile(f, target, source);
-    }
+                                    structHiddenGroups* hidden) = 0;
 };
 
 // The installed store: the program's document store, or a test's.

@@ -27,7 +27,7 @@ struct structStudentListItem {
 
 // A learner group line of an older text document: its line number (from 1)
 // and the learner's description, the rest of the line after
-// "<DANE WELMINEN DLA:" as the file gives it (Windows-1250), kept short.
+// "<DANE WELMINEN DLA:" less its blank and closing ">" (Windows-1250), kept short.
 struct structImportGroup {
     long line = 0;
     std::string description;

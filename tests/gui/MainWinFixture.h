@@ -213,7 +213,8 @@ public:
     }
     // Older text documents here: one learner a line, "surname;first name;pesel";
     // a line "BROKEN" fails the import after the lines before it were written.
-    bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source) override {
+    bool importDataFromFile(classFunction& f, const std::string& target, const std::string& source,
+                            structHiddenGroups*) override {
         std::string text = testenv::readFile(source);
         std::istringstream in(text);
         std::string line;

@@ -458,8 +458,9 @@ TEST_F(CalibEditorLearnerTest, ClosingAfterTheLearnersReloadFailsLeavesNoFormWit
         bool deleteTable(classFunction& f, const std::string& p, const std::string& t) override {
             return real.deleteTable(f, p, t);
         }
-        bool importDataFromFile(classFunction& f, const std::string& t, const std::string& s) override {
-            return real.importDataFromFile(f, t, s);
+        bool importDataFromFile(classFunction& f, const std::string& t, const std::string& s,
+                                structHiddenGroups* hidden) override {
+            return real.importDataFromFile(f, t, s, hidden);
         }
     } unreadable;
     whileOpen(false, [&] { app::setDocumentStore(&unreadable); });
