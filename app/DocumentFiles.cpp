@@ -308,7 +308,7 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
 
 void vFunNewDocument(TFGlowna* main) {
     main->TreeView->clear();
-    vFunEmptyStudentsList(main);
+    main->listStudents.clear();
     main->SetStatusText("");
     main->objFunction.bFunDeleteTmpFile();
     // The old changes were saved or given up; the new document holds none.

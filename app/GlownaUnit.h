@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -39,6 +40,49 @@ extern const char* const strCertNodeNames[9];
 // Pages of certificate types 1..9.
 extern const int iCertPageCount[9];
 
+// The learners the tree lists, and the stamp of the working file as they
+// were read from it (empty: unknown). A save into the same file can then put
+// its learner into the list and the tree without reading every learner
+// again. Any change other than a full read or a save marked with the file's
+// new stamp forgets the stamp, so the list never stands for a file it does
+// not hold.
+class StudentsList {
+public:
+    using Entries = std::vector<app::LearnerEntry>;
+    Entries::const_iterator begin() const { return entries_.begin(); }
+    Entries::const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const app::LearnerEntry& operator[](std::size_t i) const { return entries_[i]; }
+    const app::LearnerEntry& at(std::size_t i) const { return entries_.at(i); }
+
+    void clear() {
+        entries_.clear();
+        strListedFileStamp.clear();
+    }
+    void add(app::LearnerEntry entry) {
+        entries_.push_back(std::move(entry));
+        strListedFileStamp.clear();
+    }
+    template <typename Pred>
+    void removeIf(Pred gone) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), gone), entries_.end());
+        strListedFileStamp.clear();
+    }
+    // An empty list for a full read to fill; markRead follows a read that succeeded.
+    Entries* forRead() {
+        clear();
+        return &entries_;
+    }
+    // The list now holds what the working file with this stamp holds.
+    void markRead(std::string stamp) { strListedFileStamp = std::move(stamp); }
+    const std::string& stamp() const { return strListedFileStamp; }
+
+private:
+    Entries entries_;
+    std::string strListedFileStamp;
+};
+
 class TFGlowna : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,11 +91,7 @@ public:
 
     // --- shared state -------------------------------------------------------------------
     classFunction objFunction;
-    std::vector<app::LearnerEntry> listStudents;
-    // The working file as listStudents was read from it (empty: unknown). A
-    // save into the same file can then put its learner into the list and the
-    // tree without reading every learner again.
-    std::string strListedFileStamp;
+    StudentsList listStudents;
     RecordList<structDataRow> listCertData;
     RecordList<structCalibData> listCalibData;  // the renderer's and the calibration editor's
     bool bPrintMode = false;
@@ -211,9 +251,6 @@ bool bFunRefreshStudentsList(TFGlowna* main);
 void vFunFillStudentsTree(TFGlowna* main);
 // True when listStudents holds what the working file holds now.
 bool bFunStudentsListCurrent(TFGlowna* main);
-// Empties listStudents other than by a full read: the list then no longer
-// stands for the working file, so the next learner save reads it whole.
-void vFunEmptyStudentsList(TFGlowna* main);
 // After a save wrote the learner's table (table, from rows, dropping
 // previous when given): the list and the tree as a full refresh would leave
 // them. listCurrent is bFunStudentsListCurrent as it was before the save;

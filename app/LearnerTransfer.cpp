@@ -40,7 +40,7 @@ void forgetLearner(TFGlowna* main) {
     render::vFunShowPlainSheet(main);
 }
 
-bool listed(const std::vector<app::LearnerEntry>& list, const std::string& table) {
+bool listed(const StudentsList& list, const std::string& table) {
     return std::any_of(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return e.table == table; });
 }
 

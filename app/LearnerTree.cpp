@@ -89,30 +89,24 @@ std::string fileStamp(const std::string& path) {
 
 std::string strFunStudentSortKey(const std::string& name) { return textcodec::cp1250SortKey(name); }
 
-void vFunEmptyStudentsList(TFGlowna* main) {
-    main->listStudents.clear();
-    main->strListedFileStamp.clear();
-}
-
 bool bFunRefreshStudentsList(TFGlowna* main) {
     std::string path = main->objFunction.strFunGetTmpFilePath();
     if (path.empty() || !filesys::fileExists(path)) return false;
-    vFunEmptyStudentsList(main);
-    if (!app::documentStore().studentsList(main->objFunction, path, &main->listStudents)) {
+    if (!app::documentStore().studentsList(main->objFunction, path, main->listStudents.forRead())) {
         // The tree never goes on showing learners the file may not hold.
-        vFunEmptyStudentsList(main);
+        main->listStudents.clear();
         vFunFillStudentsTree(main);
         platform::showError(L"B\u0142\u0105d podczas pr\u00f3by wczytania listy uczni\u00f3w");
         return false;
     }
-    main->strListedFileStamp = fileStamp(path);
+    main->listStudents.markRead(fileStamp(path));
     vFunFillStudentsTree(main);
     return true;
 }
 
 bool bFunStudentsListCurrent(TFGlowna* main) {
-    return !main->strListedFileStamp.empty() &&
-           fileStamp(main->objFunction.strFunGetTmpFilePath()) == main->strListedFileStamp;
+    return !main->listStudents.stamp().empty() &&
+           fileStamp(main->objFunction.strFunGetTmpFilePath()) == main->listStudents.stamp();
 }
 
 void vFunStudentSaved(TFGlowna* main, const std::string& table, const std::string* previous,
@@ -133,10 +127,9 @@ void vFunStudentSaved(TFGlowna* main, const std::string& table, const std::strin
     auto gone = [&](const std::string& t) { return sameTable(t, table) || (previous && sameTable(t, *previous)); };
 
     // The dropped tables leave the list; the new one is the file's last table.
-    auto& list = main->listStudents;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const app::LearnerEntry& e) { return gone(e.table); }),
-               list.end());
-    list.push_back(entry);
+    StudentsList& list = main->listStudents;
+    list.removeIf([&](const app::LearnerEntry& e) { return gone(e.table); });
+    list.add(entry);
 
     QTreeWidget* tree = main->TreeView;
     const QSignalBlocker quiet(tree);
@@ -159,7 +152,7 @@ void vFunStudentSaved(TFGlowna* main, const std::string& table, const std::strin
     tree->collapseAll();
     tree->scrollToTop();
     settleTree(main);
-    main->strListedFileStamp = fileStamp(path);
+    list.markRead(fileStamp(path));
 }
 
 void vFunFillStudentsTree(TFGlowna* main) {

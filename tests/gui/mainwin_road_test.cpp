@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, TreeSortsByFoldedPolishKeyAndKeepsListOrderOnTies) {
     for (auto& c : cases) {
         main->listStudents.clear();
         int n = 0;
-        for (const char* s : c.stored) main->listStudents.push_back({A(s), "PESEL" + std::to_string(n++)});
+        for (const char* s : c.stored) main->listStudents.add({A(s), "PESEL" + std::to_string(n++)});
         vFunFillStudentsTree(main.get());
         QStringList expected;
         for (const char* s : c.shown) expected << Q(s);
