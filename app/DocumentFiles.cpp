@@ -307,10 +307,17 @@ bool bFunZapiszNowyPlikSwiadectw(TFGlowna* main) {
 }
 
 void vFunNewDocument(TFGlowna* main) {
+    // A working file that stays would come back in the next save: the
+    // document stays as it was, and the user is told why.
+    classFunction& f = main->objFunction;
+    if (!f.bFunDeleteTmpFile()) {
+        platform::dialogs().message(f.wstrFunStreamToWide(f.ossError), W("Błąd"), platform::Icon::Error,
+                                    platform::Buttons::Ok);
+        return;
+    }
     main->TreeView->clear();
     main->listStudents.clear();
     main->SetStatusText("");
-    main->objFunction.bFunDeleteTmpFile();
     // The old changes were saved or given up; the new document holds none.
     main->bModified = false;
     app::FormSet& forms = app::dataForms();

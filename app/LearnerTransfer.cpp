@@ -94,6 +94,8 @@ bool bFunSaveStudentData(TFGlowna* main) {
         return false;
     }
     ++main->iSaveCount;
+    // The working file now differs from the document: that, and only that, is unsaved.
+    main->bModified = true;
     vFunStudentSaved(main, table, previous, main->listCertData, listCurrent);
     return true;
 }
@@ -161,7 +163,6 @@ void TFGlowna::vFunAfterLearnerForm(int savesBefore, const std::string& table, i
 }
 
 void TFGlowna::DodajUczniaToolButtonClick() {
-    bModified = true;
     app::FormSet& forms = app::dataForms();
     if (forms.setLearnerMode) forms.setLearnerMode(false, std::string());
     forms.clearForNewLearner();
@@ -172,7 +173,6 @@ void TFGlowna::DodajUczniaToolButtonClick() {
 }
 
 void TFGlowna::UsunUczniaToolButtonClick() {
-    bModified = true;
     std::string path = objFunction.strFunGetTmpFilePath();
     std::string learner = strFunGetSelectedNodeText(this, true);
     std::string table;
@@ -187,7 +187,10 @@ void TFGlowna::UsunUczniaToolButtonClick() {
         bFunRefreshStudentsList(this);
         return;
     }
+    const bool wasListed = listed(listStudents, table);
     bool dropped = app::documentStore().deleteTable(objFunction, path, table);
+    // Only a learner that was there and is gone is a change.
+    if (dropped && wasListed) bModified = true;
     bFunRefreshStudentsList(this);
     // A delete that removed nothing says so.
     if (!dropped || listed(listStudents, table)) {
@@ -199,7 +202,6 @@ void TFGlowna::UsunUczniaToolButtonClick() {
 }
 
 void TFGlowna::EdytujDaneUczniaToolButtonClick() {
-    bModified = true;
     // The form shows the selected learner as stored, also when the load of
     // the selection failed before and the forms still hold another learner.
     std::string table;
@@ -229,7 +231,6 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
                                     platform::Buttons::YesNo) == platform::Answer::Yes &&
         forms.showSchool)
         forms.showSchool();
-    bModified = true;
     strSelectedStudent = strSelectedTable();
     int cert = iSelectedCert();
     strSelectedCert = cert >= 0 ? strCertNodeNames[cert] : "";

@@ -115,6 +115,13 @@ void TFDaneUcznia::vFunClearForm() {
     std::string year = narrow(UrodzonyRok_DATA_COMBOBOX->currentText());
     std::string town = narrow(UrodzonyMiasto_DATA_COMBOBOX->currentText());
     std::string province = narrow(UrodzonyWoj_DATA_COMBOBOX->currentText());
+    vFunClearFields();
+    UrodzonyRok_DATA_COMBOBOX->setEditText(wide(year));
+    UrodzonyMiasto_DATA_COMBOBOX->setEditText(wide(town));
+    UrodzonyWoj_DATA_COMBOBOX->setEditText(wide(province));
+}
+
+void TFDaneUcznia::vFunClearFields() {
     for (int i = 0; i < componentCount(); ++i) {
         const QString name = componentName(i);
         if (name.contains(QLatin1String("_DATA_EDIT")))
@@ -125,15 +132,15 @@ void TFDaneUcznia::vFunClearForm() {
             if (c && c->isEditable()) c->setEditText(QString());
         }
     }
-    UrodzonyRok_DATA_COMBOBOX->setEditText(wide(year));
-    UrodzonyMiasto_DATA_COMBOBOX->setEditText(wide(town));
-    UrodzonyWoj_DATA_COMBOBOX->setEditText(wide(province));
 }
 
 void TFDaneUcznia::vFunFormToList(RecordList<structDataRow>* rows) { collectRows("DANE UCZNIA", rows); }
 
 void TFDaneUcznia::vFunListToForm(RecordList<structDataRow>* rows) {
-    vFunClearForm();
+    // A loaded learner shows its own rows only: a field it has no row for is
+    // empty, and no sex is chosen, whatever the learner before it held.
+    vFunClearFields();
+    Plec_DATA_COMBOBOX->setCurrentIndex(-1);
     loadRows("DANE UCZNIA", rows);
 }
 

@@ -25,7 +25,8 @@ public:
     void vFunClearForm();
     // Appends the nine "DANE UCZNIA" rows in component order.
     void vFunFormToList(RecordList<structDataRow>* rows);
-    // Clear, then the "DANE UCZNIA" rows by control name (later rows win).
+    // Every field emptied and no sex chosen, then the "DANE UCZNIA" rows by
+    // control name (later rows win): nothing of the learner shown before stays.
     void vFunListToForm(RecordList<structDataRow>* rows);
 
     void FormShow();      // reads the town and province lists anew
@@ -40,6 +41,11 @@ public:
     // may not, the warning is shown, the edit gets the focus and the result is false.
     bool bFunCheckPeselText();
 
+private:
+    // Empties every edit and every combo box with typing.
+    void vFunClearFields();
+
+public:
     QLabel* Label1 = nullptr;
     QLineEdit* Imie_DATA_EDIT = nullptr;
     QLabel* dnia = nullptr;

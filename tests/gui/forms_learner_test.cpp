@@ -110,7 +110,7 @@ TEST_F(LearnerTest, LoadChoosesTheSexAndSkipsForeignRows) {
         const char* value;  // nullptr: no sex row
         int before;
         int after;
-    } cases[] = {{"mężczyzna", 0, 1}, {"Mężczyzna", 1, 0}, {"", 1, 0}, {"kobieta", 1, 0}, {nullptr, 1, 1}};
+    } cases[] = {{"mężczyzna", 0, 1}, {"Mężczyzna", 1, 0}, {"", 1, 0}, {"kobieta", 1, 0}, {nullptr, 1, -1}};
     for (const Case& c : cases) {
         ucz->Plec_DATA_COMBOBOX->setCurrentIndex(c.before);
         RecordList<structDataRow> rows;

@@ -143,6 +143,87 @@ TEST_F(ChangesTest, CloseAsksTheSaveQuestionExactlyWhileChangesAreUnsaved) {
     EXPECT_EQ(treeTexts(), QStringList());
 }
 
+// Only a command that writes the working file leaves something unsaved: one
+// that ends without writing (cancelled, answered "Nie", nothing chosen)
+// leaves Open, New and the end asking nothing after Save As or New.
+TEST_F(ChangesTest, OnlyACommandThatWritesTheWorkingFileMakesOpenNewAndTheEndAsk) {
+    app::setDocumentStore(&store);
+    std::string doc = home.path("grupa.sqwel");
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, "Zieli\xf1ski;Adam;60010112345\n");
+    const std::string question = "Czy chcesz zapisać zmiany ?";
+    using T = TFGlowna;
+    auto command = [this](void (TFGlowna::*run)(), std::vector<Answer> answers = {}, bool ok = false) {
+        return [=] {
+            scripts.push_back([ok](StubForm&) { return ok; });
+            for (Answer a : answers) dialogs.queueAnswer(a);
+            (main.get()->*run)();
+            scripts.clear();
+        };
+    };
+    auto chooseCert = [this] { selectCert("Nowak Anna", 2); };
+    auto chooseNothing = [this] { main->TreeView->clearSelection(); main->TreeView->setCurrentItem(nullptr); };
+    struct Case {
+        const char* what;
+        bool afterNew;               // else right after Save As
+        std::function<void()> choose;
+        std::function<void()> run;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"Dodaj, Anuluj", false, chooseCert, command(&T::DodajUczniaToolButtonClick), false},
+        {"Dodaj, Anuluj after New", true, chooseNothing, command(&T::DodajUczniaToolButtonClick), false},
+        {"Usuń with nothing chosen", true, chooseNothing, command(&T::UsunUczniaToolButtonClick), false},
+        {"Usuń answered Nie", false, chooseCert, command(&T::UsunUczniaToolButtonClick, {}), false},
+        {"Edytuj dane ucznia with nothing chosen", true, chooseNothing, command(&T::EdytujDaneUczniaToolButtonClick),
+         false},
+        {"Edytuj dane ucznia, Anuluj", false, chooseCert, command(&T::EdytujDaneUczniaToolButtonClick), false},
+        {"Edytuj świadectwo with nothing chosen", true, chooseNothing,
+         command(&T::EdytujSwiadectwoToolButtonClick, {}), false},
+        {"Edytuj świadectwo, Anuluj", false, chooseCert, command(&T::EdytujSwiadectwoToolButtonClick, {}),
+         false},
+        {"Edytuj świadectwo, the template made, Anuluj", false, chooseCert,
+         command(&T::EdytujSwiadectwoToolButtonClick, {Answer::Yes}), false},
+        {"Dodaj, OK", false, chooseCert, [this] { addLearner("Lis", "Ola", "72010112345"); }, true},
+        {"Dodaj, OK after New", true, chooseNothing, [this] { addLearner("Lis", "Ola", "72010112345"); }, true},
+        {"Usuń answered Tak", false, chooseCert, command(&T::UsunUczniaToolButtonClick, {Answer::Yes}), true},
+        {"Edytuj dane ucznia, OK", false, chooseCert, command(&T::EdytujDaneUczniaToolButtonClick, {}, true), true},
+        {"Edytuj świadectwo, OK", false, chooseCert,
+         command(&T::EdytujSwiadectwoToolButtonClick, {}, true), true},
+        {"Importuj after New", true, chooseNothing, [&] {
+             dialogs.queueFile(wel);
+             main->Importuj1Click();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        // A saved document of two learners, or the new document after it.
+        main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 1);
+        main->NowyPlikToolButtonClick();  // a question gets "Nie", as every unanswered one
+        addLearner("Nowak", "Anna", "70010112345");
+        addLearner("Kowalski", "Piotr", "71010112345");
+        dialogs.queueFile(doc);
+        if (exists(doc)) dialogs.queueAnswer(Answer::Yes);  // replace the file of the case before
+        main->Zapiszjako1Click();
+        ASSERT_FALSE(main->bModified) << c.what;
+        if (c.afterNew) main->NowyPlikToolButtonClick();
+        const std::string saved = readFile(doc);
+        c.choose();
+        c.run();
+        // Open with its file dialog cancelled, the end answered "Nie", then New.
+        dialogs.clear();
+        main->OtworzPlikToolButtonClick();
+        EXPECT_EQ(shown(question.c_str()), c.writes) << c.what << ": Otwórz";
+        dialogs.clear();
+        EXPECT_FALSE(main->FormClose()) << c.what;
+        EXPECT_EQ(shown(question.c_str()), c.writes) << c.what << ": the end";
+        dialogs.clear();
+        main->NowyPlikToolButtonClick();
+        EXPECT_EQ(shown(question.c_str()), c.writes) << c.what << ": Nowy";
+        EXPECT_TRUE(readFile(doc) == saved) << c.what;
+    }
+}
+
 TEST_F(ChangesTest, ImportAsksFirstAndGivesANewModifiedDocument) {
     app::setDocumentStore(&store);
     std::string doc = openDocument();

@@ -1,6 +1,6 @@
 // New over a working file that cannot be removed (a busy file, a folder shut
-// for the while): the learners the file still holds are never hidden from
-// the tree once the next learner is saved into it.
+// for the while): New says so and leaves the document as it was, and the
+// learners the file holds are never hidden from the tree.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(FaultNewTest, LearnersOfAWorkingFileNewCouldNotRemoveComeBackAtTheNextSave) {
+TEST_F(FaultNewTest, NewThatCannotRemoveTheWorkingFileSaysSoAndLeavesTheDocumentAsItWas) {
     std::string doc = home.path("grupa.sqwel");
     // The save question of New, answered either way.
     const struct Case {
@@ -67,13 +67,29 @@ TEST_F(FaultNewTest, LearnersOfAWorkingFileNewCouldNotRemoveComeBackAtTheNextSav
         addLearner("Nowak", "Anna", "70010112345");
         addLearner("Kowalski", "Piotr", "71010112345");
         makeBusy(tmpFile());
+        const std::string bytes = readFile(tmpFile());
+        dialogs.clear();
         dialogs.queueAnswer(c.save ? Answer::Yes : Answer::No);
         if (c.save) dialogs.queueFile(doc);
+        const auto before = shownState();
         main->NowyPlikToolButtonClick();
-        ASSERT_TRUE(filesys::fileExists(tmpFile())) << c.what;  // the removal did fail
-        EXPECT_EQ(treeTexts(), QStringList()) << c.what;
+        ASSERT_EQ(dialogs.shown.size(), c.save ? 3u : 2u) << c.what;
+        const auto& box = dialogs.shown.back();
+        EXPECT_EQ(box.caption, L"B\u0142\u0105d") << c.what;
+        EXPECT_EQ(box.icon, platform::Icon::Error) << c.what;
+        EXPECT_EQ(box.text.rfind(textcodec::utf8ToWide("Błąd podczas próby kasowania pliku\n" + tmpFile() +
+                                                         "\nKod błędu: " + std::to_string(EBUSY)),
+                                 0),
+                  0u)
+            << c.what;
+        EXPECT_EQ(shownState(), before) << c.what;
+        EXPECT_EQ(readFile(tmpFile()), bytes) << c.what;
+        // Saved, the document is the one the status line names; else its changes are still unsaved.
+        EXPECT_EQ(main->StatusText(), c.save ? QString::fromStdString(doc) : QString()) << c.what;
+        EXPECT_EQ(bool(main->bModified), !c.save) << c.what;
         gBusyPath[0] = '\0';
 
+        // The next learner is saved beside the ones the tree still shows.
         addLearner("Lis", "Ola", "72010112345");
         auto afterSave = shownState();
         bFunRefreshStudentsList(main.get());
@@ -84,6 +100,7 @@ TEST_F(FaultNewTest, LearnersOfAWorkingFileNewCouldNotRemoveComeBackAtTheNextSav
         dialogs.queueAnswer(Answer::No);
         main->NowyPlikToolButtonClick();
         ASSERT_FALSE(filesys::fileExists(tmpFile()));
+        main->SetStatusText("");
     }
 }
 

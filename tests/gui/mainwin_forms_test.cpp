@@ -429,6 +429,82 @@ TEST_F(ProgramFormsTest, AFailedLoadLeavesNothingOfThePreviousLearner) {
     app::setDocumentStore(nullptr);
 }
 
+// A learner of an older document without rows for the birth data shows
+// none, and no sex: nothing of the learner clicked before. "Dodaj" still
+// starts from the birth year, town, province and sex shown last.
+TEST_F(ProgramFormsTest, ALoadedLearnerShowsOnlyItsOwnRows) {
+    typing.push_back([] {
+        FDaneUcznia->Nazwisko_DATA_EDIT->setText(Q("Nowak"));
+        FDaneUcznia->Imie_DATA_EDIT->setText(Q("Anna"));
+        FDaneUcznia->NumerPesel_DATA_EDIT->setText(Q("85010112345"));
+        FDaneUcznia->Plec_DATA_COMBOBOX->setCurrentIndex(1);
+        FDaneUcznia->UrodzonyDnia_DATA_EDIT->setText(Q("12 maja"));
+        FDaneUcznia->UrodzonyRok_DATA_COMBOBOX->setEditText(Q("1985"));
+        FDaneUcznia->UrodzonyMiasto_DATA_COMBOBOX->setEditText(Q("Łódź"));
+        FDaneUcznia->UrodzonyWoj_DATA_COMBOBOX->setEditText(Q("łódzkie"));
+    });
+    main->DodajUczniaToolButtonClick();
+    addLearner("Lis", "Jan", "72010112345", 0);
+    {
+        CppSQLite3DB db;
+        db.OpenFile(tmpFile());
+        db.ExecuteStatement("delete from PESEL72010112345 where comp_name in ('Plec_DATA_COMBOBOX', "
+                            "'UrodzonyDnia_DATA_EDIT', 'UrodzonyRok_DATA_COMBOBOX', 'UrodzonyMiasto_DATA_COMBOBOX', "
+                            "'UrodzonyWoj_DATA_COMBOBOX')");
+    }
+    const std::vector<std::string> older = storedRows(tmpFile(), "PESEL72010112345");
+    // By a click, and by the learner command, which loads before it shows the form.
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } loads[] = {
+        {"a click", [this] { selectCert("Lis Jan", 4); }},
+        {"Edytuj dane ucznia", [this] {
+             selectCert("Lis Jan", 4);
+             selectCert("Nowak Anna", 4);
+             select(learnerNode("Lis Jan"));
+             main->EdytujDaneUczniaToolButtonClick();
+         }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.what);
+        selectCert("Nowak Anna", 4);
+        ASSERT_EQ(FWel4->text(Q("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT")), Q("12 maja 1985"));
+        l.load();
+        EXPECT_EQ(FDaneUcznia->Nazwisko_DATA_EDIT->text(), Q("Lis"));
+        EXPECT_EQ(FDaneUcznia->Plec_DATA_COMBOBOX->currentIndex(), -1);
+        for (QComboBox* c : {FDaneUcznia->UrodzonyRok_DATA_COMBOBOX, FDaneUcznia->UrodzonyMiasto_DATA_COMBOBOX,
+                             FDaneUcznia->UrodzonyWoj_DATA_COMBOBOX})
+            EXPECT_EQ(c->currentText(), QString()) << c->objectName().toStdString();
+        EXPECT_EQ(FDaneUcznia->UrodzonyDnia_DATA_EDIT->text(), QString());
+        selectCert("Lis Jan", 4);
+        EXPECT_EQ(FWel4->text(Q("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT")).trimmed(), QString());
+        EXPECT_EQ(FWel4->text(Q("ZMIENNA_MiejsceUrodzenia_STR1_DATA_EDIT")).remove(QLatin1Char(',')).trimmed(),
+                  QString());
+        EXPECT_EQ(storedRows(tmpFile(), "PESEL72010112345"), older);
+    }
+
+    // "Dodaj" after Anna: her birth year, town, province and sex are offered.
+    selectCert("Nowak Anna", 4);
+    QString year, town, province;
+    int sex = -2;
+    typing.push_back([&] {
+        year = FDaneUcznia->UrodzonyRok_DATA_COMBOBOX->currentText();
+        town = FDaneUcznia->UrodzonyMiasto_DATA_COMBOBOX->currentText();
+        province = FDaneUcznia->UrodzonyWoj_DATA_COMBOBOX->currentText();
+        sex = FDaneUcznia->Plec_DATA_COMBOBOX->currentIndex();
+        FDaneUcznia->Nazwisko_DATA_EDIT->setText(Q("Wrona"));
+        FDaneUcznia->Imie_DATA_EDIT->setText(Q("Ewa"));
+        FDaneUcznia->NumerPesel_DATA_EDIT->setText(Q("86010112345"));
+        FDaneUcznia->UrodzonyDnia_DATA_EDIT->setText(Q("1 marca"));
+    });
+    main->DodajUczniaToolButtonClick();
+    EXPECT_EQ(year, Q("1985"));
+    EXPECT_EQ(town, Q("Łódź"));
+    EXPECT_EQ(province, Q("łódzkie"));
+    EXPECT_EQ(sex, 1);
+}
+
 TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThem) {
     const std::string memo = "ZMIENNA_NazwaPrzedmiotu2_STR2_DATA_MEMO";
     const std::string other = "ZMIENNA_NazwaPrzedmiotu3_STR2_DATA_MEMO";
