@@ -217,8 +217,8 @@ bool keepInBackup(classFunction& f, const std::string& source, KeptWork why, con
         return false;
     }
     if (!f.bFunCreateDirWithAccess(dir)) {
-        int code = errno;
-        msg << f.ossError.str() << causeText(code, filesys::dirExists(dir) ? dir : filesys::dirName(dir)) << "\n\n";
+        // Its message gives the cause in words already.
+        msg << f.ossError.str() << "\n\n";
         return false;
     }
     std::time_t now = std::time(nullptr);

@@ -249,7 +249,8 @@ bool classFunction::bFunBackupCopyFile() {
         int code = errno;
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd podczas próby tworzenia katalogu.\n") << textcodec::pathText(folder)
-            << textcodec::ansi("\nKod błędu: ") << code;
+            << textcodec::ansi("\nKod błędu: ") << code << textcodec::ansi("\nOpis błędu: ")
+            << textcodec::ansi(filesys::folderFaultWords(code).c_str());
         vFunSetError(msg.str(), kTag);
         return false;
     }

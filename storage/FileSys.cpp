@@ -58,6 +58,17 @@ bool dirExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string folderFaultWords(int code) {
+    switch (code) {
+    case ELOOP: return "w tym miejscu jest dowiązanie symboliczne, a nie katalog";
+    case EEXIST: return "w tym miejscu jest plik, który nie jest katalogiem";
+    default: {
+        char buf[256];
+        return ::strerror_r(code, buf, sizeof buf);
+    }
+    }
+}
+
 std::string dirName(const std::string& path) {
     auto pos = path.find_last_of('/');
     if (pos == std::string::npos) return "";
@@ -108,11 +119,32 @@ void removeOwnWithSideFiles(const std::string& dbPath) {
         if (isOwnRegularFile(dbPath + side)) ::unlink((dbPath + side).c_str());
 }
 
+namespace {
+
+// A move onto another file system: a whole, flushed copy under the new name
+// first (never replacing one), then the original goes. Should the original
+// stay, so does nothing else: the copy is taken back.
+bool moveByCopy(const std::string& from, const std::string& to) {
+    if (!copyFileAtomic(from, to, true)) return false;
+    if (::unlink(from.c_str()) != 0) {
+        int err = errno;
+        ::unlink(to.c_str());
+        syncDir(dirName(to));
+        errno = err;
+        return false;
+    }
+    syncDir(dirName(from));
+    return true;
+}
+
+}  // namespace
+
 bool moveWithoutReplacing(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EXDEV) return moveByCopy(from, to);
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
     // No such rename here: a second name, then the first one dropped.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno == EXDEV && moveByCopy(from, to);
     ::unlink(from.c_str());
     return true;
 }

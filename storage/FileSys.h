@@ -16,6 +16,10 @@ int openRegularFile(const std::string& path);
 bool isRegularFile(const std::string& path);
 // A folder (links followed) exists at path.
 bool dirExists(const std::string& path);
+// Why a folder could not be made or used, in words (UTF-8): a link or a file
+// in its place (ELOOP, EEXIST, as the folder checks give them), else the
+// system's own words for the code.
+std::string folderFaultWords(int code);
 // Folder part of a path ("" when it has none).
 std::string dirName(const std::string& path);
 // Writes data to path through a temporary file in the same folder, flushed and
@@ -53,6 +57,10 @@ bool isOwnRegularFile(const std::string& path);
 // files of a database file that is not the user's.
 void removeOwnWithSideFiles(const std::string& dbPath);
 // Moves a file to a name that does not exist yet; never replaces one (EEXIST).
+// Onto another file system the file is copied, the copy flushed with its
+// folder, and the original removed only then; when it cannot be removed the
+// copy goes again and the move fails. The caller rolls a journal back first:
+// the file moves alone.
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 // Removes the temporary copies an interrupted atomic write to target left in
 // its folder (".name.~wel~XXXXXX" and their SQLite side files): the

@@ -87,6 +87,7 @@ std::string classFunction::strFunFoldUserName(std::string name) {
 
 bool classFunction::bFunCreateDir(const std::string& path, bool report) {
     int code = 0;
+    bool foreign = false;
     struct stat st;
     if (path.empty()) {
         code = ENOENT;
@@ -95,7 +96,7 @@ bool classFunction::bFunCreateDir(const std::string& path, bool report) {
         // another user could send the learners' data elsewhere.
         if (S_ISLNK(st.st_mode)) code = ELOOP;
         else if (!S_ISDIR(st.st_mode)) code = EEXIST;
-        else if (st.st_uid != geteuid()) code = EACCES;
+        else if ((foreign = st.st_uid != geteuid())) code = EACCES;
         else if ((st.st_mode & 077) == 0) return true;
         else code = repairedMode(path);  // 0 when it is 0700 now
         if (code == 0) return true;
@@ -107,7 +108,9 @@ bool classFunction::bFunCreateDir(const std::string& path, bool report) {
     if (report) {
         std::ostringstream msg;
         msg << textcodec::ansi("Błąd podczas tworzenia katalogu:\n") << textcodec::pathText(path)
-            << textcodec::ansi("\nKod błędu: ") << code;
+            << textcodec::ansi("\nKod błędu: ") << code << textcodec::ansi("\nOpis błędu: ")
+            << textcodec::ansi(foreign ? "katalog należy do innego użytkownika"
+                                       : filesys::folderFaultWords(code).c_str());
         vFunSetError(msg.str(), kLogTag);
     }
     errno = code;

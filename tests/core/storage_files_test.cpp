@@ -1,4 +1,5 @@
 // Data folder, paths, log store, file operations and access rights.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,17 +68,18 @@ TEST_F(Storage, LevelOwnedByAnotherUserIsRefused) {
     ASSERT_FALSE(dataDir().empty());
     ASSERT_EQ(::chown(first.c_str(), 65534, 65534), 0);
     EXPECT_EQ(fn.strFunGetMainDirPath(), "");
-    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + first + A("\nKod błędu: ") + "13");
+    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + first + A("\nKod błędu: ") + "13" + A("\nOpis błędu: katalog należy do innego użytkownika"));
 }
 
 TEST_F(Storage, CreateDirReportsMissingParentAndFile) {
     std::string dir = dataDir();
     std::string missing = dir + "/nie/ma";
     EXPECT_FALSE(fn.bFunCreateDirWithAccess(missing));
-    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + missing + A("\nKod błędu: ") + "2");
+    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + missing + A("\nKod błędu: ") + "2" + A("\nOpis błędu: ") + std::strerror(ENOENT));
     testenv::writeFile(dir + "/plik", "x");
     EXPECT_FALSE(fn.bFunCreateDirWithAccess(dir + "/plik"));
-    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + dir + "/plik" + A("\nKod błędu: ") + "17");
+    EXPECT_EQ(fn.ossError.str(), A("Błąd podczas tworzenia katalogu:\n") + dir + "/plik" + A("\nKod błędu: ") + "17" +
+                                  A("\nOpis błędu: w tym miejscu jest plik, który nie jest katalogiem"));
     auto rows = logRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rfind("strFunGetMainDirPath()|", 0), 0u);

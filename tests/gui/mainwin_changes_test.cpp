@@ -660,7 +660,7 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItInTheBackup
     EXPECT_EQ(readFile(aside), work);
     t = texts();
     ASSERT_EQ(t.size(), 4u);
-    EXPECT_NE(t[3].find(W("Kod błędu: 17\nOpis błędu: ") + textcodec::utf8ToWide(std::strerror(EEXIST))),
+    EXPECT_NE(t[3].find(W("Kod błędu: 17\nOpis błędu: w tym miejscu jest plik, który nie jest katalogiem")),
               std::wstring::npos)
         << textcodec::wideToUtf8(t[3]);
     EXPECT_NE(t[3].find(W("Niezapisane zmiany pozostają w pliku:\n") + textcodec::utf8ToWide(aside)),

@@ -1,10 +1,13 @@
 // A working file the program keeps in the backup folder, through the next
-// start: an end with unsaved changes whose backup folder is closed, and moves
-// killed halfway where the file system has no rename that refuses to replace.
+// start: an end with unsaved changes whose backup folder is closed, moves
+// killed halfway where the file system has no rename that refuses to replace,
+// and a backup folder on another file system.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +23,19 @@ namespace {
 // process right after it, before the old name is removed.
 bool gNoRenameNoReplace = false;
 const char* gKillAfterLinkTo = nullptr;
+// Names holding this text lie on another file system: neither a rename nor a
+// link reaches there from elsewhere.
+const char* gOtherFileSystem = nullptr;
+bool crossesDevice(const char* from, const char* to) {
+    if (!gOtherFileSystem || !std::strstr(to, gOtherFileSystem) || std::strstr(from, gOtherFileSystem)) return false;
+    errno = EXDEV;
+    return true;
+}
 }  // namespace
 
 // The program's own calls reach these instead of the C library's.
 extern "C" int renameat2(int oldDir, const char* from, int newDir, const char* to, unsigned int flags) noexcept {
+    if (crossesDevice(from, to)) return -1;
     if (gNoRenameNoReplace && (flags & RENAME_NOREPLACE)) {
         errno = EINVAL;
         return -1;
@@ -32,6 +44,7 @@ extern "C" int renameat2(int oldDir, const char* from, int newDir, const char* t
 }
 
 extern "C" int link(const char* from, const char* to) noexcept {
+    if (crossesDevice(from, to)) return -1;
     int rc = int(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
     if (rc == 0 && gKillAfterLinkTo && std::strstr(to, gKillAfterLinkTo)) ::kill(::getpid(), SIGKILL);
     return rc;
@@ -213,6 +226,97 @@ TEST_F(KeptWorkTest, AMoveKilledBetweenLinkAndUnlinkLeavesOneCopyUnderItsOwnName
         std::filesystem::remove(asideFile());
         filesys::removeWithSideFiles(tmpFile());
         dialogs.clear();
+    }
+}
+
+// Another file system under backup/: the copy there is whole and flushed
+// before the working file goes, the names are kept, and the start goes on.
+// Told by the system's answer (any user) and, where the tests may mount, by
+// a real file system of its own.
+TEST_F(KeptWorkTest, WorkingFilesReachABackupFolderOnAnotherFileSystem) {
+    struct Case {
+        const char* what;
+        const char* kept;  // the copy's name ends so
+        const char* words;
+        size_t boxes;                // all the boxes, the last one saying where the file is kept
+        std::function<void()> keep;  // ends or starts so that the working file is kept
+    } cases[] = {
+        {"a crash leftover", "_awaria.sqwel", kCrashWords, 1,
+         [&] {
+             makeWindow();
+             EXPECT_TRUE(start());
+         }},
+        {"an unsaved end", "_niezapisane.sqwel", kUnsavedWords, 4, [&] { EXPECT_TRUE(endWithUnsavedChanges()); }},
+        {"a file set aside by an earlier end", "_niezapisane.sqwel", kUnsavedWords, 1,
+         [&] {
+             ASSERT_EQ(::rename(tmpFile().c_str(), asideFile().c_str()), 0);
+             makeWindow();
+             EXPECT_TRUE(start());
+         }},
+    };
+    const struct {
+        const char* how;
+        bool real;
+    } ways[] = {{"the system answers EXDEV", false}, {"a file system mounted there", true}};
+    for (const auto& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.how) + ", " + c.what);
+            bool mounted = false;
+            if (way.real) {
+                mounted = ::mount("wel-kopie", backupDir().c_str(), "tmpfs", 0, "mode=0700") == 0;
+                if (!mounted) continue;  // no right to mount here: the first way stands for it
+            } else {
+                gOtherFileSystem = "/backup/";
+            }
+            addLearner("Nowak", "Anna", "70010112345");
+            std::string work = readFile(tmpFile());
+            dialogs.clear();
+            c.keep();
+            gOtherFileSystem = nullptr;
+            EXPECT_FALSE(exists(tmpFile()));
+            EXPECT_FALSE(exists(asideFile()));
+            std::vector<std::string> kept = folderEntries(backupDir());
+            ASSERT_EQ(kept.size(), 1u) << (kept.empty() ? "" : kept.back());
+            EXPECT_EQ(kept[0].substr(17), c.kept);
+            EXPECT_TRUE(readFile(backupDir() + "/" + kept[0]) == work);
+            EXPECT_EQ(modeOf(backupDir() + "/" + kept[0]), 0600);
+            ASSERT_EQ(texts().size(), c.boxes);
+            EXPECT_EQ(texts().back().rfind(W(c.words), 0), 0u) << textcodec::wideToUtf8(texts().back());
+            EXPECT_NE(texts().back().find(textcodec::utf8ToWide(kept[0])), std::wstring::npos);
+            if (mounted) EXPECT_EQ(::umount(backupDir().c_str()), 0);
+            std::filesystem::remove_all(backupDir());
+            makeWindow();
+            dialogs.clear();
+            ASSERT_TRUE(start());
+            EXPECT_TRUE(texts().empty());
+        }
+    }
+}
+
+// The start stops where backup/ is no folder of the user's, and its box
+// says why in words, beside the code.
+TEST_F(KeptWorkTest, ABackupFolderThatIsAFileOrALinkStopsTheStartWithItsCauseInWords) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* words;
+    } cases[] = {
+        {"a regular file", [&] { writeFile(backupDir(), "nie katalog"); },
+         "Kod błędu: 17\nOpis błędu: w tym miejscu jest plik, który nie jest katalogiem"},
+        {"a link to a folder", [&] { ASSERT_EQ(::symlink(home.root().c_str(), backupDir().c_str()), 0); },
+         "Kod błędu: 40\nOpis błędu: w tym miejscu jest dowiązanie symboliczne, a nie katalog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(backupDir());
+        c.make();
+        makeWindow();
+        dialogs.clear();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_TRUE(shown(("Błąd podczas tworzenia katalogu:\n" + backupDir()).c_str()));
+        EXPECT_TRUE(shown(c.words)) << textcodec::wideToUtf8(texts()[0]);
+        ::unlink(backupDir().c_str());
     }
 }
 
