@@ -37,6 +37,7 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
         return false;
     }
     CppSQLite3DB db;
+    const structDataRow* writing = nullptr;  // the row being inserted, for a refusal's words
     try {
         if (!docstore::openDocument(f, db, path, tag)) return false;
         if (!replace && db.HasTable(table)) {
@@ -67,6 +68,7 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
         platform::Progress* progress = platform::waitProgress();
         if (rows) {
             for (const auto& row : *rows) {
+                writing = row.get();
                 std::string insert = docstore::insertRow(table, row->id, row->comp_name, row->value);
                 if (db.ExecuteStatement(insert) == 0) {
                     docstore::abandon(db);
@@ -82,8 +84,11 @@ bool writeLearnerTable(classFunction& f, const std::string& path, const std::str
         return true;
     } catch (CppSQLite3Exception& e) {
         docstore::abandon(db);
-        docstore::setError(f, std::string("SQLite exception: ") + CppSQLite3Exception::CodeName(e.Code()), tag,
-                           table);
+        if (e.Code() == SQLITE_TOOBIG && writing)
+            docstore::setError(f, docstore::tooLongText(writing->id), tag, table);
+        else
+            docstore::setError(f, std::string("SQLite exception: ") + CppSQLite3Exception::CodeName(e.Code()), tag,
+                               table);
         return false;
     }
 }

@@ -30,6 +30,14 @@ void setError(classFunction& f, const std::string& text, const std::string& tag,
     report(f, text, logged, tag);
 }
 
+std::string tooLongText(const std::string& rowId) {
+    if (rowId == "DANE UCZNIA")
+        return textcodec::ansi("Dane tego słuchacza są zbyt długie, aby je zapisać.\nProszę je skrócić.");
+    if (rowId == "DANE SZKOLY")
+        return textcodec::ansi("Tekst tego szablonu jest zbyt długi, aby go zapisać.\nProszę go skrócić.");
+    return textcodec::ansi("Tekst tego zaświadczenia jest zbyt długi, aby go zapisać.\nProszę go skrócić.");
+}
+
 std::string kindText(const std::string& kind) {
     if (kind == "view") return textcodec::ansi("widok");
     if (kind == "trigger") return textcodec::ansi("wyzwalacz");

@@ -25,6 +25,10 @@ void report(classFunction& f, const std::string& shown, const std::string& logge
 bool openDocument(classFunction& f, CppSQLite3DB& db, const std::string& path, const std::string& tag);
 // The same test on a file opened already with OpenForeignFile.
 bool checkDocument(classFunction& f, CppSQLite3DB& db, const std::string& tag);
+// What a save the store refuses as too big (SQLITE_TOOBIG) says, in the
+// program's words, by the id of the row that did not fit: the learner's data,
+// the school-data template or else a certificate's text, to be shortened.
+std::string tooLongText(const std::string& rowId);
 // Polish name of a kind of schema object, as the messages say it.
 std::string kindText(const std::string& kind);
 

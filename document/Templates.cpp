@@ -1,4 +1,6 @@
 // The school-data templates file: one table of rows per template.
+#include <sqlite3.h>
+
 #include "document/DocumentInternal.h"
 #include "storage/FileSys.h"
 #include "storage/TextCodec.h"
@@ -57,7 +59,9 @@ bool classFunction::bFunSqlTemplateWriteData(std::string path, std::string table
         return true;
     } catch (CppSQLite3Exception& e) {
         docstore::abandon(db);
-        if (dropping)
+        if (e.Code() == SQLITE_TOOBIG && !dropping)
+            docstore::setError(*this, docstore::tooLongText("DANE SZKOLY"), tag, "");
+        else if (dropping)
             docstore::setError(*this, textcodec::ansi("Błąd podczas próby kasowania tablicy \"") + table + "\"", tag,
                                "");
         else

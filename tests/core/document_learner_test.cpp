@@ -169,6 +169,32 @@ TEST_F(LearnerTables, ReplaceSwapsTheRowsOrKeepsTheOldOnesWhole) {
     expectLogClean();
 }
 
+// A row too long for a document is refused in words that say whose text it
+// is; the learner's stored rows stay as they were, and the log names no value.
+TEST_F(LearnerTables, ARowTooLongToStoreIsRefusedInWordsAndChangesNothing) {
+    std::string path = newDocument();
+    auto first = toList(learnerRows(A("Kowalski"), "Jan", "80010112345", 3));
+    ASSERT_TRUE(fn.bFunSaveCertData(path, "PESEL80010112345", &first));
+    const Rows stored = storedRows(path, "PESEL80010112345");
+    const std::string tooLong((1 << 20) + 1, 'x');
+    const struct {
+        const char* id;
+        const char* words;
+    } cases[] = {
+        {"DANE UCZNIA", "Dane tego słuchacza są zbyt długie, aby je zapisać.\nProszę je skrócić."},
+        {"WELMINENIE 3", "Tekst tego zaświadczenia jest zbyt długi, aby go zapisać.\nProszę go skrócić."},
+    };
+    for (const auto& c : cases) {
+        Rows rows = learnerRows(A("Kowalski"), "Jan", "80010112345", 3);
+        rows.push_back({c.id, "ZMIENNA_Uwagi_STR1_DATA_MEMO", tooLong});
+        auto list = toList(rows);
+        EXPECT_FALSE(fn.bFunReplaceCertData(path, "PESEL80010112345", &list, nullptr)) << c.id;
+        EXPECT_EQ(error(), A(c.words)) << c.id;
+        EXPECT_EQ(storedRows(path, "PESEL80010112345"), stored) << c.id;
+    }
+    expectLogClean();
+}
+
 TEST_F(LearnerTables, LoadFailures) {
     std::string path = twoLearners();
     RecordList<structDataRow> out;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -540,6 +541,60 @@ TEST_F(ProgramFormsTest, ImportedMemoLinesFillTheirMemoAndSaveAsTheFormsStoreThe
     EXPECT_EQ(main->listStudents[0].table, table);
 }
 
+// A text too long for the store is told in words when its window's OK saves
+// it: the window stays open with the text, and nothing stored changes. (The
+// learner form's fields take at most 32767 characters each: together they
+// stay far below the limit.)
+TEST_F(ProgramFormsTest, ATextTooLongToSaveIsToldAndTheWindowKeepsIt) {
+    addLearner("Nowak", "Anna", "70010112345", 1);
+    const std::string table = "PESEL70010112345";
+    const QString memoName = Q("ZMIENNA_NazwaPrzedmiotu1_STR2_DATA_MEMO");
+    const QString tooLong = QString((1 << 20) + 10, QLatin1Char('x'));
+    main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::function<std::pair<QDialog*, QPushButton*>()> type;  // types the text, gives the window and its OK
+        std::function<QString()> shown;
+        const char* words;
+    } cases[] = {
+        {"a certificate window, text pasted into a memo", [this] { main->EdytujSwiadectwoToolButtonClick(); },
+         [&]() -> std::pair<QDialog*, QPushButton*> {
+             auto* memo = qobject_cast<forms::MemoEdit*>(FWel2->findComponent(memoName));
+             QApplication::clipboard()->setText(tooLong);
+             memo->moveCursor(QTextCursor::End);
+             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+             return {FWel2, FWel2->OKButton};
+         },
+         [&] { return FWel2->text(memoName); },
+         "Błąd zapisu danych.\n\nTekst tego zaświadczenia jest zbyt długi, aby go zapisać.\nProszę go skrócić."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectCert("Nowak Anna", 2);
+        const auto before = storedRows(tmpFile(), table);
+        const bool modified = main->bModified;
+        dialogs.clear();
+        bool keptOpen = false, keptText = false;
+        typing.push_back([&] {
+            auto [window, ok] = c.type();
+            const QString typed = c.shown();
+            window->setResult(-1);
+            ok->click();
+            keptOpen = window->result() == -1;
+            keptText = c.shown() == typed && typed.size() > tooLong.size() - 1;
+        });
+        c.command();
+        EXPECT_TRUE(keptOpen);
+        EXPECT_TRUE(keptText);
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts()[0], textcodec::utf8ToWide(c.words));
+        EXPECT_EQ(dialogs.shown[0].caption, L"B\u0142\u0105d");
+        EXPECT_TRUE(storedRows(tmpFile(), table) == before);
+        EXPECT_EQ(main->bModified, modified);
+    }
+}
+
 // A learner whose memo holds one line of almost a mebibyte without a blank,
 // as an older file's import may bring it: clicked, the memo shows the line
 // in pieces of bounded length; edited in its form (typing, Enter, copying,
@@ -623,10 +678,13 @@ TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow)
         const char* what;
         int lines;
         std::size_t length;
+        std::size_t crEvery;  // a lone CR in a line every so many bytes (0: none)
     } cases[] = {
-        {"lines longer together than the longest value", 3, 400000},
-        {"lines within the longest value only while joined by LF", 2010, 520},
-        {"one line of 1.5 MiB without a blank", 1, 3u << 19},
+        {"lines longer together than the longest value", 3, 400000, 0},
+        {"lines within the longest value only while joined by LF", 2010, 520, 0},
+        {"one line of 1.5 MiB without a blank", 1, 3u << 19, 0},
+        // The window shows each lone CR as a line break and stores CR LF.
+        {"lines holding lone CRs", 3, 400000, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -634,9 +692,16 @@ TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow)
                            "<Nazwisko_DATA_EDIT>Nowak\n<PESEL_DATA_EDIT>70010112345\n</DANE UCZNIA>\n<WELMINENIE 2>\n";
         std::string whole;
         for (int i = 0; i < c.lines; ++i) {
-            const std::string line(c.length, char('a' + i % 26));
+            std::string line(c.length, char('a' + i % 26));
+            for (std::size_t j = c.crEvery; c.crEvery && j < line.size(); j += c.crEvery) line[j - 1] = '\r';
             file += "<" + memo + ">" + line + "\n";
             whole += (i ? "\r\n" : "") + line;
+        }
+        // What the window stores of it: every line break a CR LF.
+        std::string wholeStored;
+        for (std::size_t j = 0; j < whole.size(); ++j) {
+            wholeStored += whole[j];
+            if (whole[j] == '\r' && (j + 1 == whole.size() || whole[j + 1] != '\n')) wholeStored += '\n';
         }
         file += "</WELMINENIE 2>\n</KONIEC DANYCH WELMINEN>\n";
         const std::string wel = home.path("dlugi.wel");
@@ -654,8 +719,8 @@ TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow)
         auto* w2 = static_cast<forms::TFWelBase*>(app::dataForms().cert[1].form());
         const std::string shown = w2->text(QString::fromStdString(memo)).toStdString();
         // Cut as the import cuts, at the end of the text.
-        EXPECT_LT(shown.size(), whole.size());
-        EXPECT_TRUE(whole.compare(0, shown.size(), shown) == 0);
+        EXPECT_LT(shown.size(), wholeStored.size());
+        EXPECT_TRUE(wholeStored.compare(0, shown.size(), shown) == 0);
 
         main->objFunction.bFunSqlSettingWriteValue("create_school_data_template", 0);
         typing.push_back([] {});
