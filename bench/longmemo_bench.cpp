@@ -5,12 +5,15 @@
 //   the preview drawn), each time after a click of an ordinary learner;
 //   the ten forms opened one after another until each is on screen, every
 //   page of a certificate form shown in turn;
-//   the preview of certificate 2 drawn again.
+//   the preview of certificate 2 drawn again;
+//   a key typed into the memo, shown, in the middle of the line (and its
+//   Backspace), as the user waits for it.
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen ./build/bench/longmemo_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -23,6 +26,7 @@
 #include "app/GlownaUnit.h"
 #include "bench/BenchQt.h"
 #include "bench/FormRows.h"
+#include "forms/MemoEdit.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -132,6 +136,29 @@ void BM_DrawPreview(benchmark::State& state) {
             state.SkipWithError("not drawn");
 }
 
+void BM_TypeIntoTheMemo(benchmark::State& state) {
+    benchqt::qapp();
+    forms::MemoEdit memo;
+    memo.resize(300, 120);
+    memo.show();
+    const std::string line = unbrokenLine(int(state.range(0)));
+    memo.setValue(QString::fromLatin1(line.data(), int(line.size())) + QStringLiteral(" koniec"));
+    QTextCursor c = memo.textCursor();
+    c.setPosition(memo.documentPosition(int(line.size()) / 2));
+    memo.setTextCursor(c);
+    memo.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        for (int k : {int(Qt::Key_X), int(Qt::Key_Backspace)}) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_X ? QStringLiteral("x") : QString());
+            QApplication::sendEvent(&memo, &press);
+            // Laid out and painted as on screen.
+            memo.viewport()->repaint();
+        }
+    }
+    if (memo.value().size() != int(line.size()) + 7) state.SkipWithError("the text changed");
+}
+
 void lengths(benchmark::internal::Benchmark* b) {
     for (int length : {0, 64 << 10, 256 << 10, 1 << 20}) b->Arg(length);
     b->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -142,5 +169,6 @@ void lengths(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ClickLearner)->Apply(lengths);
 BENCHMARK(BM_OpenTenForms)->Apply(lengths);
 BENCHMARK(BM_DrawPreview)->Apply(lengths);
+BENCHMARK(BM_TypeIntoTheMemo)->Apply(lengths);
 
 int main(int argc, char** argv) { return benchqt::runBenchmarks(argc, argv, benchRoot); }

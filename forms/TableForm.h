@@ -19,6 +19,7 @@
 #include "document/DocumentTypes.h"
 #include "forms/FormFonts.h"
 #include "forms/FormTable.h"
+#include "forms/MemoEdit.h"
 #include "storage/RecordList.h"
 
 class QLabel;
@@ -29,45 +30,6 @@ namespace forms {
 // Folder of the page pictures (program folder + "/obrazy" unless set).
 std::string pictureDir();
 void setPictureDir(const std::string& dir);
-
-// A multi-line field. Its value is its lines joined by CR LF; long lines wrap
-// at the memo's width, and shownLines() gives the lines as the memo shows
-// them, wrapped lines counted, also when the memo was never shown.
-//
-// A run of more than kUnbrokenRun characters without a blank is shown in
-// pieces of that length, each beginning a line of its own: laid out whole,
-// such a run takes time growing with the square of its length. The pieces
-// are paragraphs marked as joined to the one before; the value, copying and
-// saving see the run unbroken. A run that long is cut inside itself at the
-// memo's width in any case: the pieces move line ends only past its first
-// kUnbrokenRun characters, far more lines than the blank prints of a memo.
-class MemoEdit : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    static constexpr int kUnbrokenRun = 8192;
-
-    explicit MemoEdit(QWidget* parent = nullptr);
-    QString value() const;
-    void setValue(const QString& crlfText);
-    // The first `limit` lines shown (all of them when limit is negative); only
-    // as much of the text is laid out as those lines need.
-    QStringList shownLines(int limit = -1) const;
-    // Width the text is laid out in, in pixels.
-    qreal layoutWidth() const;
-
-protected:
-    // A new paragraph typed or pasted is a line of the value, never a piece.
-    void keyPressEvent(QKeyEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
-
-private:
-    // The text from `from` to `to` (document positions; to < 0: the end) with
-    // LF between lines and nothing between the pieces of a run.
-    QString joinedText(int from = 0, int to = -1) const;
-    // Inserts a plain text at the cursor, long runs in pieces.
-    void insertInPieces(QTextCursor& cursor, const QString& text);
-};
 
 class TableForm : public QDialog {
     Q_OBJECT

@@ -56,6 +56,7 @@ QStringList laidOutLines(forms::MemoEdit* memo) {
         for (int i = 0; i < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
             QString part = b.text().mid(line.textStart(), line.textLength());
+            part.remove(QChar(forms::MemoEdit::kPieceMark));  // takes no room: no character shown
             if (i + 1 < layout->lineCount())
                 while (part.endsWith(' ')) part.chop(1);
             shown << part;

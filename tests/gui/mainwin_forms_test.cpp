@@ -639,13 +639,13 @@ TEST_F(ProgramFormsTest, AnUnbrokenMemoLineOfAlmostAMebibyteIsKeptWholeThroughTh
         ASSERT_EQ(FWel2->findComponent(QString::fromStdString(memoName)), memo);
         QTest::keyClicks(memo, "Nowy ");
         // Enter a hundred characters into the third piece.
-        QTextCursor c(shown->findBlockByNumber(2));
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 100);
+        QTextCursor c(shown);
+        c.setPosition(memo->documentPosition(5 + 2 * piece + 100));
         memo->setTextCursor(c);
         QTest::keyClick(memo, Qt::Key_Return);
         // Copied across the end of the first piece.
-        c.setPosition(shown->firstBlock().length() - 51);
-        c.setPosition(shown->firstBlock().length() + 50, QTextCursor::KeepAnchor);
+        c.setPosition(memo->documentPosition(5 + piece - 50));
+        c.setPosition(memo->documentPosition(5 + piece + 50), QTextCursor::KeepAnchor);
         memo->setTextCursor(c);
         memo->copy();
         copied = QApplication::clipboard()->text();
@@ -730,5 +730,13 @@ TEST_F(ProgramFormsTest, AnImportedMemoOfAnyLengthSavesFromItsCertificateWindow)
         // And the saved memo loads again into its window.
         selectCert("Nowak Anna", 2);
         EXPECT_TRUE(w2->text(QString::fromStdString(memo)).toStdString() == shown);
+        // Cut whole and put back by undo, it is stored as it was.
+        typing.push_back([&] {
+            auto* m = qobject_cast<forms::MemoEdit*>(w2->findComponent(QString::fromStdString(memo)));
+            for (int k : {int(Qt::Key_A), int(Qt::Key_X), int(Qt::Key_Z)}) QTest::keyClick(m, Qt::Key(k), Qt::ControlModifier);
+        });
+        main->EdytujSwiadectwoToolButtonClick();
+        EXPECT_TRUE(texts().empty());
+        EXPECT_TRUE(rowsOf(tmpFile(), table)["WELMINENIE 2/" + memo] == shown);
     }
 }
