@@ -257,35 +257,27 @@ protected:
                         plain.anchor = plain.position = place;
                         plain.replaceSelection(lines(plain.clipboard));
                     }};
-        case 11: {
-            static const std::function<void(MemoEditing*)> ways[] = {
-                [](MemoEditing* t) { t->key(Qt::Key_Z, Qt::ControlModifier); },
-                [](MemoEditing* t) { t->menu("edit-undo"); },
-            };
-            const int way = pick(2);
-            return {"undo", [this, way] {
-                        ways[way](this);
-                        followCursor();
-                        if (plain.undo.empty()) return;
-                        plain.redo.push_back(plain.text);
-                        plain.text = plain.undo.back();
-                        plain.undo.pop_back();
-                    }};
-        }
+        case 11:
         case 12: {
-            static const std::function<void(MemoEditing*)> ways[] = {
-                [](MemoEditing* t) { t->key(Qt::Key_Y, Qt::ControlModifier); },
-                [](MemoEditing* t) { t->key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
-                [](MemoEditing* t) { t->menu("edit-redo"); },
+            // Ctrl+Z or the menu's undo; Ctrl+Y, Ctrl+Shift+Z or the menu's redo.
+            static const std::function<void(MemoEditing*)> ways[2][3] = {
+                {[](MemoEditing* t) { t->key(Qt::Key_Z, Qt::ControlModifier); },
+                 [](MemoEditing* t) { t->menu("edit-undo"); }, nullptr},
+                {[](MemoEditing* t) { t->key(Qt::Key_Y, Qt::ControlModifier); },
+                 [](MemoEditing* t) { t->key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+                 [](MemoEditing* t) { t->menu("edit-redo"); }},
             };
-            const int way = pick(3);
-            return {"redo", [this, way] {
-                        ways[way](this);
+            const bool undo = kind == 11;
+            const int way = pick(undo ? 2 : 3);
+            return {undo ? "undo" : "redo", [this, undo, way] {
+                        ways[undo ? 0 : 1][way](this);
                         followCursor();
-                        if (plain.redo.empty()) return;
-                        plain.undo.push_back(plain.text);
-                        plain.text = plain.redo.back();
-                        plain.redo.pop_back();
+                        std::vector<QString>& back = undo ? plain.undo : plain.redo;
+                        std::vector<QString>& forth = undo ? plain.redo : plain.undo;
+                        if (back.empty()) return;
+                        forth.push_back(plain.text);
+                        plain.text = back.back();
+                        back.pop_back();
                     }};
         }
         case 13:
