@@ -191,9 +191,11 @@ void MemoEdit::deleteForward() {
                        (d->characterAt(p) == QChar::ParagraphSeparator && d->characterAt(p + 1) == kMark)))
         ++p;
     if (p >= end) return;
+    // Removed as a selection, like Backspace: one step for undo with what may follow.
     const int at = c.position();
     c.setPosition(p);
-    c.deleteChar();
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
     c.setPosition(at);
     setTextCursor(c);
 }
@@ -236,20 +238,30 @@ void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& text) {
     }
 }
 
-void MemoEdit::cutLongRuns(QTextCursor& editor) {
-    const QTextBlock b = editor.block();
-    const QString text = b.text();
-    if (text.size() <= 2 * kUnbrokenRun) return;
+namespace {
+
+// Where a paragraph grown past two pieces is cut into pieces again (document
+// positions); none for a shorter one.
+std::vector<int> longRunCuts(const QTextBlock& b) {
     std::vector<int> cuts;
+    const QString text = b.text();
+    if (text.size() <= 2 * MemoEdit::kUnbrokenRun) return cuts;
     int run = 0;
     for (int i = 0; i < text.size(); ++i) {
         if (breaksRun(text[i]) || text[i] == kMark) {
             run = 0;
-        } else if (run++ == kUnbrokenRun) {
+        } else if (run++ == MemoEdit::kUnbrokenRun) {
             cuts.push_back(b.position() + i);
             run = 1;
         }
     }
+    return cuts;
+}
+
+}  // namespace
+
+void MemoEdit::cutLongRuns(QTextCursor& editor) {
+    const std::vector<int> cuts = longRunCuts(editor.block());
     const QTextCursor back = editor;  // follows the text while it is cut
     // From the end, so the places before stay where they are.
     for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
@@ -263,6 +275,7 @@ void MemoEdit::cutLongRuns(QTextCursor& editor) {
 void MemoEdit::keepPiecesShort(int position) {
     QTextCursor c(document());
     c.setPosition(position);
+    if (longRunCuts(c.block()).empty()) return;
     c.joinPreviousEditBlock();
     cutLongRuns(c);
     c.endEditBlock();

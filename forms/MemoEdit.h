@@ -20,10 +20,11 @@
 // so undo and redo bring it back with the text around it; the value, the
 // clipboard and a drag never carry it, and what is pasted or dropped loses
 // any. The cursor never rests just before a mark, and Backspace and Delete
-// step over the break of a piece as if it were not there. A run that long is
-// cut inside itself at the memo's width in any case: the pieces move line
-// ends only past its first kUnbrokenRun characters, far more lines than the
-// blank prints of a memo.
+// step over the break of a piece as if it were not there. An edit that joins
+// runs past two pieces cuts them again, in the same step for undo. A run
+// that long is cut inside itself at the memo's width in any case: the pieces
+// move line ends only past its first kUnbrokenRun characters, far more lines
+// than the blank prints of a memo.
 #pragma once
 
 #include <QPlainTextEdit>

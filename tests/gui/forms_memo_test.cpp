@@ -417,6 +417,36 @@ TEST_F(MemoEditing, EditsAtTheBreaksBetweenPiecesStoreWhatWasTyped) {
     }
 }
 
+// An edit that joins two long runs into one is cut into pieces again, and a
+// single undo takes the whole edit back.
+TEST_F(MemoEditing, AnEditJoiningLongRunsIsUndoneInOneStep) {
+    const QString first(8000, QLatin1Char('x')), second = QString(8000, QLatin1Char('y')) + " " + QString(1000, 'z');
+    const QString text = first + "\n" + second;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const struct {
+        const char* what;
+        int anchor, position, key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Delete at the line's end", 8000, 8000, Qt::Key_Delete, none},
+        {"Backspace at the next line's start", 8001, 8001, Qt::Key_Backspace, none},
+        {"Backspace over the line break selected", 8000, 8001, Qt::Key_Backspace, none},
+        {"Ctrl+X of the line break", 8001, 8000, Qt::Key_X, Qt::ControlModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memo->setValue(text);
+        plain.text = lines(text);
+        select(c.anchor, c.position);
+        key(c.key, c.modifiers);
+        EXPECT_TRUE(memo->value() == first + second);
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            EXPECT_LE(b.length(), 2 * kPiece + 1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(memo->value() == crlf(text));
+    }
+}
+
 // A piece's mark takes no room: the line it begins is drawn as the same
 // characters without it would be.
 TEST_F(MemoEditing, APiecesMarkTakesNoRoom) {
