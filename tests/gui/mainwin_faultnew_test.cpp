@@ -104,4 +104,33 @@ TEST_F(FaultNewTest, NewThatCannotRemoveTheWorkingFileSaysSoAndLeavesTheDocument
     }
 }
 
+// The same with a real refusal: the data folder shut for writing, for an
+// ordinary user (root may write any folder, so the test then runs as one).
+TEST_F(FaultNewTest, NewInADataFolderShutForWritingSaysSoAndLeavesTheDocument) {
+    auto scenario = [&] {
+        makeWindow();
+        EXPECT_TRUE(start());
+        addLearner("Nowak", "Anna", "70010112345");
+        const std::string bytes = readFile(tmpFile());
+        const auto before = shownState();
+        EXPECT_EQ(::chmod(dataDir().c_str(), 0500), 0);
+        dialogs.clear();
+        dialogs.queueAnswer(Answer::No);
+        main->NowyPlikToolButtonClick();
+        EXPECT_EQ(::chmod(dataDir().c_str(), 0700), 0);
+        // The box of the failure; its text is the log's own when the log,
+        // in the same folder, could not be written either.
+        EXPECT_EQ(dialogs.shown.size(), 2u);
+        if (dialogs.shown.size() == 2) {
+            EXPECT_EQ(dialogs.shown[1].caption, L"B\u0142\u0105d");
+            EXPECT_EQ(dialogs.shown[1].icon, platform::Icon::Error);
+        }
+        EXPECT_EQ(shownState(), before);
+        EXPECT_TRUE(readFile(tmpFile()) == bytes);
+        EXPECT_TRUE(main->bModified);
+        return !::testing::Test::HasFailure();
+    };
+    EXPECT_EQ(asOrdinaryUser(home.root(), scenario), 0);
+}
+
 }  // namespace
