@@ -245,6 +245,15 @@ void TFWelBase::moveEvent(QMoveEvent* e) {
     }
 }
 
+void TFWelBase::resizeEvent(QResizeEvent* e) {
+    TableForm::resizeEvent(e);
+    // A shown window given a size taller than the free area (as the window
+    // manager may, while it frames it) would put the buttons out of reach.
+    QScreen* screen = this->screen();
+    if (isVisible() && screen && frameGeometry().height() > screen->availableGeometry().height() - 50)
+        fitToScreen(width());
+}
+
 bool TFWelBase::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Wheel) {
         // Both pages move together, whichever tab is shown.

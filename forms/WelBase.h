@@ -104,6 +104,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Over a field the wheel moves every page, as over the page itself.
     void wheelOverControl(QWidget*, int wheelDelta) override { FormMouseWheel(wheelDelta); }

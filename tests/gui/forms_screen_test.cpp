@@ -250,15 +250,22 @@ protected:
 
     // Shows the window as the program does (modal) and closes it once the
     // window manager has framed it and it has stayed put for half a second.
-    Placed showSettled(forms::TFWelBase& form) {
+    // `meanwhile` runs once, at the first look after the window has been framed.
+    Placed showSettled(forms::TFWelBase& form, const std::function<void()>& meanwhile = {}) {
         xcb_connection_t* c = display().connection;
         Placed placed, last;
         int same = 0;
+        bool interfered = false;
         QElapsedTimer clock;
         QTimer look;
         look.setInterval(50);
         QObject::connect(&look, &QTimer::timeout, [&] {
             const std::vector<uint32_t> extents = property(c, xcb_window_t(form.winId()), "_NET_FRAME_EXTENTS");
+            if (extents.size() == 4 && meanwhile && !interfered) {
+                interfered = true;
+                meanwhile();
+                return;
+            }
             if (extents.size() == 4) {
                 const QRect inner = onScreen(c, &form);
                 placed.frame = inner.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
@@ -307,6 +314,18 @@ TEST_F(ScreenTest, CertificateWindowsStayWithinTheFreeAreaWithTheirButtonsInReac
             EXPECT_TRUE(free.contains(placed.cancel));
         }
     }
+}
+
+// A shown window given a size taller than the free area, as a window
+// manager may give it while it frames the window, is fitted again.
+TEST_F(ScreenTest, AShownWindowGivenATallerSizeIsFittedAgain) {
+    const QRect free(0, 0, kScreenWidth, kScreenHeight - kPanelHeight);
+    std::unique_ptr<forms::TFWelBase> form = certificateForm(6);
+    const Placed placed = showSettled(*form, [&] { form->resize(form->width(), 1019); });
+    EXPECT_EQ(placed.frame.height(), free.height() - 50);
+    EXPECT_TRUE(free.contains(placed.frame)) << placed.frame.x() << "," << placed.frame.y() << " "
+                                             << placed.frame.width() << "x" << placed.frame.height();
+    EXPECT_TRUE(free.contains(placed.ok));
 }
 
 }  // namespace
