@@ -261,10 +261,17 @@ TEST_F(KeptWorkTest, WorkingFilesReachABackupFolderOnAnotherFileSystem) {
     for (const auto& way : ways) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way.how) + ", " + c.what);
-            bool mounted = false;
+            // Unmounted however the case ends, so nothing stays mounted in the test's folder.
+            struct Mount {
+                std::string at;
+                ~Mount() {
+                    if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+                }
+            } mount;
             if (way.real) {
-                mounted = ::mount("wel-kopie", backupDir().c_str(), "tmpfs", 0, "mode=0700") == 0;
-                if (!mounted) continue;  // no right to mount here: the first way stands for it
+                if (::mount("wel-kopie", backupDir().c_str(), "tmpfs", 0, "mode=0700") != 0)
+                    continue;  // no right to mount here: the first way stands for it
+                mount.at = backupDir();
             } else {
                 gOtherFileSystem = "/backup/";
             }
@@ -283,7 +290,10 @@ TEST_F(KeptWorkTest, WorkingFilesReachABackupFolderOnAnotherFileSystem) {
             ASSERT_EQ(texts().size(), c.boxes);
             EXPECT_EQ(texts().back().rfind(W(c.words), 0), 0u) << textcodec::wideToUtf8(texts().back());
             EXPECT_NE(texts().back().find(textcodec::utf8ToWide(kept[0])), std::wstring::npos);
-            if (mounted) EXPECT_EQ(::umount(backupDir().c_str()), 0);
+            if (!mount.at.empty()) {
+                EXPECT_EQ(::umount(backupDir().c_str()), 0);
+                mount.at.clear();
+            }
             std::filesystem::remove_all(backupDir());
             makeWindow();
             dialogs.clear();
