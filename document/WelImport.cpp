@@ -101,20 +101,11 @@ void joinLine(std::string* memo, const std::string& line) {
     memo->append(line, 0, limit - memo->size());
 }
 
-// The bytes a memo value takes once its window has stored it: the window
-// shows a lone CR or LF as a line break and stores every line break as CR LF.
-std::size_t storedBytes(const std::string& value) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-        bytes += value[i] == '\r' || value[i] == '\n' ? 2 : 1;
-    }
-    return bytes;
-}
-
-// Cuts a memo value at its end so that it takes at most room bytes once
-// stored by its window; a CR LF stays whole or goes whole.
-void cutStored(std::string* value, std::size_t room) {
+// Cuts a memo value at its end so that it takes at most room bytes once its
+// window has stored it, and gives what it takes then: the window shows a lone
+// CR or LF as a line break and stores every line break as CR LF (two bytes);
+// a CR LF stays whole or goes whole.
+std::size_t cutStored(std::string* value, std::size_t room) {
     std::size_t bytes = 0, i = 0;
     while (i < value->size()) {
         const bool pair = (*value)[i] == '\r' && i + 1 < value->size() && (*value)[i + 1] == '\n';
@@ -124,6 +115,7 @@ void cutStored(std::string* value, std::size_t room) {
         i += pair ? 2 : 1;
     }
     value->resize(i);
+    return bytes;
 }
 
 // The certificate windows show the numbered lines of one memo of a section
@@ -147,8 +139,7 @@ public:
             it->second = room;
             return false;
         }
-        cutStored(value, room - used);
-        it->second = used + storedBytes(*value);
+        it->second = used + cutStored(value, room - used);
         return true;
     }
 
