@@ -140,6 +140,15 @@ bool moveByCopy(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+    // A database file never moves away from its journal: left behind, the
+    // journal would belong to nothing, and the file would move without it.
+    for (const char* side : kSqliteSideFiles) {
+        struct stat st;
+        if (::lstat((from + side).c_str(), &st) == 0) {
+            errno = EBUSY;
+            return false;
+        }
+    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EXDEV) return moveByCopy(from, to);
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;

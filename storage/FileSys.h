@@ -57,10 +57,10 @@ bool isOwnRegularFile(const std::string& path);
 // files of a database file that is not the user's.
 void removeOwnWithSideFiles(const std::string& dbPath);
 // Moves a file to a name that does not exist yet; never replaces one (EEXIST).
-// Onto another file system the file is copied, the copy flushed with its
-// folder, and the original removed only then; when it cannot be removed the
-// copy goes again and the move fails. The caller rolls a journal back first:
-// the file moves alone.
+// A file with an SQLite side file beside it is refused (EBUSY): its journal is
+// rolled back first, so it moves alone. Onto another file system the file is
+// copied, the copy flushed with its folder, and the original removed only
+// then; when it cannot be removed the copy goes again and the move fails.
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 // Removes the temporary copies an interrupted atomic write to target left in
 // its folder (".name.~wel~XXXXXX" and their SQLite side files): the

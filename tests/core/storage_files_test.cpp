@@ -213,6 +213,29 @@ TEST_F(Storage, CopyFile) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
+// A database file moves only alone: beside any of its side files it stays,
+// and so does the side file; a name that exists is never replaced.
+TEST_F(Storage, MoveWithoutReplacingNeverLeavesAJournalBehind) {
+    const std::string from = dataDir() + "/praca.sqtmp", to = dataDir() + "/kopia.sqwel";
+    for (const char* side : filesys::kSqliteSideFiles) {
+        testenv::writeFile(from, "dane");
+        testenv::writeFile(from + side, "dziennik");
+        EXPECT_FALSE(filesys::moveWithoutReplacing(from, to)) << side;
+        EXPECT_EQ(errno, EBUSY) << side;
+        EXPECT_EQ(testenv::readFile(from), "dane") << side;
+        EXPECT_FALSE(testenv::exists(to)) << side;
+        ::unlink((from + side).c_str());
+    }
+    testenv::writeFile(to, "inny");
+    EXPECT_FALSE(filesys::moveWithoutReplacing(from, to));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(testenv::readFile(to), "inny");
+    ::unlink(to.c_str());
+    EXPECT_TRUE(filesys::moveWithoutReplacing(from, to));
+    EXPECT_EQ(testenv::readFile(to), "dane");
+    EXPECT_FALSE(testenv::exists(from));
+}
+
 TEST_F(Storage, SetPermissionsFailureShowsBox) {
     std::string missing = dataDir() + "/none";
     fn.ossError << "kept";
