@@ -351,13 +351,15 @@ void TFGlowna::Zapisz1Click() { bFunSave(); }
 
 void TFGlowna::Zapiszjako1Click() { bFunZapiszNowyPlikSwiadectw(this); }
 
-// The save question; false when the user wanted a save and it did not happen.
+// The save question; false unless the changes were saved or the user
+// explicitly answered "Nie": no other answer throws them away.
 bool TFGlowna::bFunAskAndSave(const std::wstring& caption, platform::Icon icon) {
     if (!bModified) return true;
-    if (platform::dialogs().message(W("Czy chcesz zapisać zmiany ?"), caption, icon, platform::Buttons::YesNo) !=
-        platform::Answer::Yes)
-        return true;
-    return bFunSave();
+    switch (platform::dialogs().message(W("Czy chcesz zapisać zmiany ?"), caption, icon, platform::Buttons::YesNo)) {
+        case platform::Answer::No: return true;
+        case platform::Answer::Yes: return bFunSave();
+        default: return false;
+    }
 }
 
 void TFGlowna::NowyPlikToolButtonClick() {

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
@@ -43,12 +45,42 @@ void fitCaption(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+// A question with no "Anuluj" is answered by its own buttons only: Escape
+// and the window's close would otherwise count as "Nie", and "Nie" to the
+// save question throws the changes away.
+class QuestionBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool buttonsOnly = false;
+
+    void answerOnlyByButtons() {
+        buttonsOnly = true;
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (buttonsOnly && e->matches(QKeySequence::Cancel)) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    // A button's answer closes the box without this event.
+    void closeEvent(QCloseEvent* e) override {
+        if (buttonsOnly) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+};
 }  // namespace
 
 void setDialogParent(QWidget* w) { dialogParent = w; }
 
 Answer QtDialogs::message(const std::wstring& text, const std::wstring& caption, Icon icon, Buttons buttons) {
-    QMessageBox box(parentWidget());
+    QuestionBox box(parentWidget());
     box.setWindowTitle(q(caption));
     // Texts carry names from outside (queues, files, a server's answer): never
     // read as markup, so a tag-like name stays itself and its lines stay apart.
@@ -64,7 +96,10 @@ Answer QtDialogs::message(const std::wstring& text, const std::wstring& caption,
     switch (buttons) {
         case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.answerOnlyByButtons();
+            break;
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;

@@ -6,6 +6,12 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -15,6 +21,7 @@
 #include <array>
 
 #include "MainWinFixture.h"
+#include "platform/qt/QtDialogs.h"
 
 using namespace mwtest;
 using namespace testenv;
@@ -690,6 +697,81 @@ TEST_F(ChangesTest, NormalEndRemovesTheWorkingFileAnUnsavedEndKeepsItInTheBackup
     dialogs.queueAnswer(Answer::No);  // end work?
     EXPECT_FALSE(main->FormClose());
     EXPECT_TRUE(exists(tmpFile()));
+}
+
+// Only an explicit "Nie" to the save question goes on without saving: any
+// other answer stops New, Open and Import, and the end keeps the changes as
+// unsaved. With the real box, Escape and the window's close answer nothing.
+TEST_F(ChangesTest, OnlyAnExplicitNieToTheSaveQuestionGoesOnWithoutSaving) {
+    app::setDocumentStore(&store);
+    std::string doc = openDocument();
+    std::string wel = home.path("stary.wel");
+    writeFile(wel, "Zieli\xf1ski;Adam;60010112345\n");
+    addLearner("Lis", "Ola", "72010112345");
+    const std::string work = readFile(tmpFile());
+    const QStringList tree = treeTexts();
+    using T = TFGlowna;
+    const struct {
+        const char* what;
+        void (TFGlowna::*command)();
+    } commands[] = {{"Nowy plik", &T::NowyPlikToolButtonClick},
+                    {"Otwórz", &T::OtworzPlikToolButtonClick},
+                    {"Importuj", &T::Importuj1Click}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        dialogs.queueAnswer(Answer::Cancel);
+        dialogs.queueFile(c.command == &T::Importuj1Click ? wel : doc);
+        (main.get()->*c.command)();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(texts(), std::vector<std::wstring>{W("Czy chcesz zapisać zmiany ?")});
+        EXPECT_EQ(readFile(tmpFile()), work);
+        EXPECT_EQ(treeTexts(), tree);
+        EXPECT_EQ(main->StatusText().toStdString(), doc);
+        EXPECT_TRUE(main->bModified);
+    }
+
+    // The real question: Escape and a close from the window manager leave
+    // it open and the working file as it was; "Nie" then goes on.
+    platform::QtDialogs real;
+    platform::setDialogs(&real);
+    bool openAfterEscape = false, openAfterClose = false;
+    std::string whileAsked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        openAfterEscape = box->isVisible();
+        QCloseEvent close;
+        QApplication::sendEvent(box->windowHandle(), &close);
+        QApplication::processEvents();
+        openAfterClose = box->isVisible();
+        whileAsked = readFile(tmpFile());
+        box->button(QMessageBox::No)->click();
+    });
+    main->NowyPlikToolButtonClick();
+    platform::setDialogs(&dialogs);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(whileAsked, work);
+    EXPECT_EQ(treeTexts(), QStringList());
+    EXPECT_FALSE(main->bModified);
+
+    // The end answered neither: the changes are kept as unsaved ones.
+    addLearner("Mak", "Ewa", "74010112345");
+    const std::string last = readFile(tmpFile());
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::Cancel);  // save changes?
+    dialogs.queueAnswer(Answer::Ok);      // not saved
+    dialogs.queueAnswer(Answer::Yes);     // end work?
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_EQ(texts()[1], W("Zmiany nie zostały zapisane."));
+    EXPECT_FALSE(exists(tmpFile()));
+    std::vector<std::string> kept = folderEntries(dataDir() + "/backup");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].substr(17), "_niezapisane.sqwel");
+    EXPECT_EQ(readFile(dataDir() + "/backup/" + kept[0]), last);
 }
 
 TEST_F(ChangesTest, CommandLineTextIsOnePathTakenWhole) {

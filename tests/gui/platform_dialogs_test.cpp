@@ -7,7 +7,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -112,6 +116,59 @@ TEST_F(QtDialogsTest, MessageBoxShowsOutsideTextAsItsCharacters) {
     EXPECT_EQ(shown, text);
     // Five lines at least, the empty ones included: no break is folded away.
     EXPECT_GE(height, 5 * lineHeight);
+}
+
+// A question without "Anuluj" is answered by its two buttons only: Escape and
+// a close from the window manager leave it open. Boxes with "Anuluj" or a
+// single "OK" still take Escape as that button.
+TEST_F(QtDialogsTest, OnlyItsButtonsAnswerAYesNoQuestion) {
+    struct Case {
+        platform::Buttons buttons;
+        bool escapeAnswers;
+        platform::Answer afterEscape;
+    } cases[] = {
+        {platform::Buttons::YesNo, false, platform::Answer::No},
+        {platform::Buttons::YesNoCancel, true, platform::Answer::Cancel},
+        {platform::Buttons::OkCancel, true, platform::Answer::Cancel},
+        {platform::Buttons::Ok, true, platform::Answer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        bool openAfterEscape = false, openAfterClose = false, closeButton = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no box shown";
+                return;
+            }
+            QPointer<QMessageBox> alive(box);
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterEscape = alive && box->isVisible();
+            if (!openAfterEscape) return;
+            // The window manager's close reaches the window as a spontaneous close event.
+            QCloseEvent close;
+            QApplication::sendEvent(box->windowHandle(), &close);
+            QApplication::processEvents();
+            openAfterClose = alive && box->isVisible();
+            if (!openAfterClose) return;
+            // Space on the focused "Nie", as a keyboard user answers.
+            QAbstractButton* no = box->button(QMessageBox::No);
+            no->setFocus();
+            QTest::keyClick(no, Qt::Key_Space);
+        });
+        const platform::Answer a =
+            qt.message(L"Czy chcesz zapisa\u0107 zmiany ?", L"Edycja", platform::Icon::Question, c.buttons);
+        EXPECT_EQ(openAfterEscape, !c.escapeAnswers);
+        EXPECT_EQ(closeButton, c.escapeAnswers);
+        if (c.escapeAnswers) {
+            EXPECT_EQ(a, c.afterEscape);
+        } else {
+            EXPECT_TRUE(openAfterClose);
+            EXPECT_EQ(a, platform::Answer::No);
+        }
+    }
 }
 
 }  // namespace
