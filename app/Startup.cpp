@@ -171,13 +171,12 @@ bool twinOf(const std::string& path, const std::string& backupDir, const std::ve
     return found;
 }
 
-// The cause of a failed file operation in words, after its code: the folder
-// the program may not write in, or else the system's own words.
-std::string causeText(int code, const std::string& folder) {
-    if (code == EACCES || code == EPERM)
+// The cause of a failed removal or move of file in words, after its code:
+// the folder the program may not write in, or else what keeps the file.
+std::string causeText(int code, const std::string& folder, const std::string& file) {
+    if ((code == EACCES || code == EPERM) && ::access(folder.c_str(), W_OK | X_OK) != 0)
         return A("\nProgram nie ma uprawnień do zapisu w katalogu:\n") + textcodec::pathText(folder);
-    char buf[256];
-    return A("\nOpis błędu: ") + A(::strerror_r(code, buf, sizeof buf));
+    return A("\nOpis błędu: ") + A(filesys::removalFaultWords(code, file).c_str());
 }
 
 // Keeps the file at source in the backup folder as a copy of kind why,
@@ -213,7 +212,7 @@ bool keepInBackup(classFunction& f, const std::string& source, KeptWork why, con
         int code = errno;
         kept = KeptCopy{};
         msg << A("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(source) << A("\nKod błędu: ") << code
-            << causeText(code, filesys::dirName(source)) << "\n\n";
+            << causeText(code, filesys::dirName(source), source) << "\n\n";
         return false;
     }
     if (!f.bFunCreateDirWithAccess(dir)) {
@@ -238,7 +237,7 @@ bool keepInBackup(classFunction& f, const std::string& source, KeptWork why, con
     }
     msg << A("Błąd podczas próby przeniesienia pliku roboczego\nz\n") << textcodec::pathText(source)
         << A("\ndo\n") << textcodec::pathText(target) << A("\nKod błędu: ") << code
-        << causeText(code, ::access(dir.c_str(), W_OK) == 0 ? filesys::dirName(source) : dir) << "\n\n";
+        << causeText(code, ::access(dir.c_str(), W_OK) == 0 ? filesys::dirName(source) : dir, source) << "\n\n";
     return false;
 }
 

@@ -30,7 +30,8 @@ bool classFunction::bFunDeleteTmpFile() {
     }
     std::ostringstream msg;
     msg << textcodec::ansi("Błąd podczas próby kasowania pliku\n") << textcodec::pathText(path)
-        << textcodec::ansi("\nKod błędu: ") << code;
+        << textcodec::ansi("\nKod błędu: ") << code << textcodec::ansi("\nOpis błędu: ")
+        << textcodec::ansi(filesys::removalFaultWords(code, path).c_str());
     vFunSetError(msg.str(), "bFunDeleteTmpFile()");
     return false;
 }

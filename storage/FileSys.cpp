@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +64,33 @@ std::string folderFaultWords(int code) {
     switch (code) {
     case ELOOP: return "w tym miejscu jest dowiązanie symboliczne, a nie katalog";
     case EEXIST: return "w tym miejscu jest plik, który nie jest katalogiem";
+    default: {
+        char buf[256];
+        return ::strerror_r(code, buf, sizeof buf);
+    }
+    }
+}
+
+std::string removalFaultWords(int code, const std::string& path) {
+    const std::string dir = dirName(path).empty() ? "." : dirName(path);
+    if ((code == EACCES || code == EPERM) && ::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "program nie ma uprawnień do zapisu w katalogu, w którym leży plik";
+    if (code == EPERM) {
+        int flags = 0;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        const bool read = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        if (read && (flags & FS_IMMUTABLE_FL)) return "plik ma atrybut niezmienności (i), więc nie można go usunąć";
+        if (read && (flags & FS_APPEND_FL))
+            return "plik ma atrybut tylko do dopisywania (a), więc nie można go usunąć";
+        struct stat d, f;
+        if (::stat(dir.c_str(), &d) == 0 && (d.st_mode & S_ISVTX) && ::lstat(path.c_str(), &f) == 0 &&
+            f.st_uid != ::geteuid() && d.st_uid != ::geteuid())
+            return "plik należy do innego użytkownika, a katalog pozwala usuwać tylko własne pliki";
+    }
+    switch (code) {
+    case EROFS: return "system plików jest dostępny tylko do odczytu";
+    case EBUSY: return "plik jest używany przez system";
     default: {
         char buf[256];
         return ::strerror_r(code, buf, sizeof buf);

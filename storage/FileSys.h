@@ -20,6 +20,11 @@ bool dirExists(const std::string& path);
 // in its place (ELOOP, EEXIST, as the folder checks give them), else the
 // system's own words for the code.
 std::string folderFaultWords(int code);
+// Why the file at path could not be removed, in words (UTF-8): a folder the
+// program may not write in, a file marked unchangeable or append-only, a
+// foreign file in a folder that lets only owners remove, else the system's
+// own words for the code.
+std::string removalFaultWords(int code, const std::string& path);
 // Folder part of a path ("" when it has none).
 std::string dirName(const std::string& path);
 // Writes data to path through a temporary file in the same folder, flushed and

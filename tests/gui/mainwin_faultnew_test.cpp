@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -77,10 +79,9 @@ TEST_F(FaultNewTest, NewThatCannotRemoveTheWorkingFileSaysSoAndLeavesTheDocument
         const auto& box = dialogs.shown.back();
         EXPECT_EQ(box.caption, L"B\u0142\u0105d") << c.what;
         EXPECT_EQ(box.icon, platform::Icon::Error) << c.what;
-        EXPECT_EQ(box.text.rfind(textcodec::utf8ToWide("Błąd podczas próby kasowania pliku\n" + tmpFile() +
-                                                         "\nKod błędu: " + std::to_string(EBUSY)),
-                                 0),
-                  0u)
+        EXPECT_EQ(box.text, textcodec::utf8ToWide("Błąd podczas próby kasowania pliku\n" + tmpFile() +
+                                                  "\nKod błędu: " + std::to_string(EBUSY) +
+                                                  "\nOpis błędu: plik jest używany przez system"))
             << c.what;
         EXPECT_EQ(shownState(), before) << c.what;
         EXPECT_EQ(readFile(tmpFile()), bytes) << c.what;
@@ -131,6 +132,39 @@ TEST_F(FaultNewTest, NewInADataFolderShutForWritingSaysSoAndLeavesTheDocument) {
         return !::testing::Test::HasFailure();
     };
     EXPECT_EQ(asOrdinaryUser(home.root(), scenario), 0);
+}
+
+// A working file marked unchangeable (root's chattr +i): New names that cause.
+TEST_F(FaultNewTest, NewOverAnUnchangeableWorkingFileNamesTheCause) {
+    addLearner("Nowak", "Anna", "70010112345");
+    const std::string path = tmpFile(), bytes = readFile(path);
+    auto setImmutable = [&](bool on) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true)) GTEST_SKIP() << "the attribute needs root and a file system that keeps it";
+    struct Unmark {
+        std::function<bool(bool)> set;
+        ~Unmark() { set(false); }
+    } unmark{setImmutable};
+    const auto before = shownState();
+    dialogs.clear();
+    dialogs.queueAnswer(Answer::No);
+    main->NowyPlikToolButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text,
+              textcodec::utf8ToWide("Błąd podczas próby kasowania pliku\n" + path + "\nKod błędu: " +
+                                    std::to_string(EPERM) +
+                                    "\nOpis błędu: plik ma atrybut niezmienności (i), więc nie można go usunąć"));
+    EXPECT_EQ(dialogs.shown[1].icon, platform::Icon::Error);
+    EXPECT_EQ(shownState(), before);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_TRUE(main->bModified);
 }
 
 }  // namespace
