@@ -50,7 +50,10 @@ struct Pace {
 };
 std::vector<Pace> paces;
 
+std::function<qint64()> givenClock;
+
 qint64 now() {
+    if (givenClock) return givenClock();
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
         t.start();
@@ -69,6 +72,8 @@ Pace& paceOf(QWidget* window) {
 }
 
 }  // namespace
+
+void setProgressClock(std::function<qint64()> clock) { givenClock = std::move(clock); }
 
 ProgressWindowScope::ProgressWindowScope(QWidget* window, int showAfterMs) : window_(window) {
     if (!window_) return;
@@ -159,13 +164,12 @@ void WindowProgress::changed() {
     // The controls take the values without drawing themselves one by one;
     // the window is then drawn once, at once. Where drawing is slow (a remote
     // display), it is drawn less often: never more than a twentieth of the time.
-    QElapsedTimer drawing;
-    drawing.start();
+    const qint64 drawing = now();
     window_->setUpdatesEnabled(false);
     push();
     window_->setUpdatesEnabled(true);
     window_->repaint();
-    pace.drawAt = now() + std::max<qint64>(kProgressDrawEveryMs, 19 * drawing.elapsed());
+    pace.drawAt = now() + std::max<qint64>(kProgressDrawEveryMs, 19 * (now() - drawing));
 }
 
 }  // namespace platform

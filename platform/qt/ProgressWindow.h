@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "platform/core/Progress.h"
 
 class QLabel;
@@ -24,6 +26,11 @@ constexpr int kProgressShowAfterMs = 250;
 // A shown window is drawn at most this often: a synchronous repaint costs far
 // more than a row written.
 constexpr int kProgressDrawEveryMs = 30;
+
+// The clock the pace above is read from, in milliseconds: the system's
+// steady clock, or the one given (tests step it with the work they give).
+// An empty function gives the system's clock back.
+void setProgressClock(std::function<qint64()> clock);
 
 // The work a progress window reports, from construction to destruction: the
 // window is shown once the work has lasted showAfterMs (by its progress

@@ -1,11 +1,11 @@
 // The busy and import windows while a store operation runs: what the window
 // system actually shows of them (the pixels of the window as painted), and
-// that no timer runs any code until the working file is written.
-#include <QElapsedTimer>
+// that no timer runs any code until the working file is written. The pace of
+// the windows is read from a clock that each row written moves on by a
+// known step, so what is shown depends on the work alone.
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -13,26 +13,33 @@
 
 #include "MainWinFixture.h"
 #include "platform/core/Busy.h"
+#include "platform/qt/ProgressWindow.h"
 
 using namespace mwtest;
 using testenv::A;
 
 namespace {
 
-// Passes every call on to the window's own bar and, now and then, looks at
-// the window as the window system holds it. Each row may take a while, as on
-// a slow disk, so that the work lasts long enough to bring the window up.
+// The clock the progress windows read: it moves only when a row is written.
+qint64 gClock = 0;
+
+// Passes every call on to the window's own bar and, every 25 rows, looks at
+// the window as the window system holds it. Each row takes rowMs of the
+// windows' clock, as on a slow disk, so that the work lasts long enough to
+// bring the window up and to draw it anew between looks.
 class WatchingBar : public platform::Progress {
 public:
     WatchingBar(platform::Progress& bar, QWidget* window, QWidget* label, QProgressBar* progress, int rowMs = 0)
         : bar_(bar), window_(window), label_(label), progress_(progress), rowMs_(rowMs) {}
 
     void setRange(int min, int max) override {
+        min_ = min;
+        max_ = max;
         bar_.setRange(min, max);
         look();
     }
     void setPosition(int position) override {
-        if (rowMs_) QThread::msleep(rowMs_);
+        gClock += rowMs_;
         bar_.setPosition(position);
         if (++steps_ % 25 == 0) look();
     }
@@ -47,6 +54,7 @@ public:
         int barFill;   // columns of the bar's middle row drawn in the bar's highlight
         bool busy;
         int section;   // counts the label's changes: each starts the bar anew
+        double done;   // the share of the bar's range reached, as reported
     };
     std::vector<Look> looks;  // while the window is shown
     int hiddenLooks = 0;      // while it is not (yet) on screen
@@ -58,7 +66,8 @@ private:
             return;
         }
         QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
-        Look l{0, 0, platform::storeBusy(), section_};
+        const double range = std::max(1, max_ - min_);
+        Look l{0, 0, platform::storeBusy(), section_, (bar_.position() - min_) / range};
         if (!shown.isNull()) {
             if (label_) {
                 QRect r(label_->mapTo(window_, QPoint(0, 0)), label_->size());
@@ -85,11 +94,21 @@ private:
     QProgressBar* progress_;
     int rowMs_;
     int steps_ = 0;
+    int min_ = 0, max_ = 100;
     int section_ = 0;
 };
 
 class ProgressWindowTest : public MainWindowTest {
 protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        gClock = 0;
+        platform::setProgressClock([] { return gClock; });
+    }
+    void TearDown() override {
+        platform::setProgressClock({});
+        MainWindowTest::TearDown();
+    }
     // A timer that would run every millisecond; it records whether it ever
     // ran while the working file was being written.
     void startTimer() {
@@ -107,28 +126,30 @@ protected:
 };
 
 // The window was drawn at every look, and in the longest stretch of work
-// the bar moved on from look to look.
+// the bar moved on at each look.
 void expectDrawnAndMoving(const std::vector<WatchingBar::Look>& looks, bool withLabel) {
     ASSERT_GE(looks.size(), 4u);
-    std::map<int, std::vector<int>> fills;
+    std::map<int, std::vector<WatchingBar::Look>> fills;
     for (const auto& l : looks) {
         EXPECT_TRUE(l.busy);
         if (withLabel) {
             EXPECT_GT(l.labelInk, 20);
         }
-        fills[l.section].push_back(l.barFill);
+        fills[l.section].push_back(l);
     }
-    const std::vector<int>* longest = &fills.begin()->second;
+    const std::vector<WatchingBar::Look>* longest = &fills.begin()->second;
     for (const auto& f : fills)
         if (f.second.size() > longest->size()) longest = &f.second;
     ASSERT_GE(longest->size(), 4u);
-    int moved = 0;
+    // Every look comes 25 rows after the one before, and the clock moved on
+    // enough between them for the window to be drawn anew: the bar never
+    // shrinks, and it is longer whenever the work went on by a fiftieth.
     for (std::size_t i = 1; i < longest->size(); ++i) {
-        EXPECT_GE((*longest)[i], (*longest)[i - 1]) << i;
-        if ((*longest)[i] > (*longest)[i - 1]) ++moved;
+        const auto &now = (*longest)[i], &before = (*longest)[i - 1];
+        EXPECT_GE(now.barFill, before.barFill) << i;
+        if (now.done - before.done >= 0.02) EXPECT_GT(now.barFill, before.barFill) << i;
     }
-    EXPECT_GE(moved, 3);
-    EXPECT_GT(longest->back(), 100);
+    EXPECT_GT(longest->back().barFill, 100);
 }
 
 }  // namespace
@@ -196,17 +217,14 @@ TEST_F(ProgressWindowTest, BusyWindowIsDrawnWithAMovingBarWhileALearnerIsWritten
 TEST_F(ProgressWindowTest, ShortWorkNeverBringsAWindowUp) {
     ASSERT_TRUE(start());
     dialogs.clear();
-    // One learner saved at full speed: over before a window could be of use.
+    // One learner whose rows take no time: over before a window could be of use.
     WatchingBar watching(*waitBar, FWait, nullptr, FWait->ProgressBar);
     platform::setWaitProgress(&watching);
-    QElapsedTimer took;
-    took.start();
     addLearner("Nowak", "Jan", "90010112345");
     platform::setWaitProgress(waitBar.get());
-    if (took.elapsed() < platform::kProgressShowAfterMs) {
-        EXPECT_TRUE(watching.looks.empty());
-        EXPECT_GT(watching.hiddenLooks, 0);
-    }
+    EXPECT_TRUE(watching.looks.empty());
+    EXPECT_GT(watching.hiddenLooks, 0);
+    EXPECT_FALSE(FWait->isVisible());
     EXPECT_EQ(treeTexts(), QStringList({"Nowak Jan"}));
     EXPECT_EQ(FWait->ProgressBar->value(), FWait->ProgressBar->maximum()) << "the bar followed the rows";
 }
