@@ -507,6 +507,7 @@ public:
     }
 
     bool running() const { return running_; }
+    bool fetching() const { return worker_.busy(); }
 
     // The outcome on the GUI thread: the questions and the hand-over to the update dialog.
     void vFunCheckOutcome(const CheckResult& r) {
@@ -604,6 +605,11 @@ void vFunStartUpdateCheck(TFGlowna* main, int mode) { UpdateChecker::of(main)->s
 bool bFunUpdateCheckBusy(TFGlowna* main) {
     auto* c = main->findChild<QObject*>("UpdateChecker", Qt::FindDirectChildrenOnly);
     return c && static_cast<UpdateChecker*>(c)->running();
+}
+
+bool bFunUpdateCheckFetching(TFGlowna* main) {
+    auto* c = main->findChild<QObject*>("UpdateChecker", Qt::FindDirectChildrenOnly);
+    return c && static_cast<UpdateChecker*>(c)->fetching();
 }
 
 long long iFunInstallerLimit(TFGlowna* main) {

@@ -141,6 +141,9 @@ void vFunStartUpdateCheck(TFGlowna* main, int mode);
 // A check is running (its outcome has not been handled yet; an outcome waits
 // while a store operation runs or a modal window is open).
 bool bFunUpdateCheckBusy(TFGlowna* main);
+// The check's network part has not returned yet: until then its outcome is
+// not queued for the GUI thread.
+bool bFunUpdateCheckFetching(TFGlowna* main);
 // The largest installer accepted, in bytes, from the settings file.
 long long iFunInstallerLimit(TFGlowna* main);
 

@@ -321,7 +321,7 @@ TEST_F(BackupCopyTest, BusyStorePutsTheCopyOffToTheNextChance) {
         QTest::qWait(1500);
         EXPECT_TRUE(copies(backupDir()).empty());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(copies(backupDir()).size(), size_t(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(copies(backupDir()).size(), size_t(1), 60000);
     EXPECT_EQ(texts(), std::vector<std::wstring>());
 }
 

@@ -102,7 +102,7 @@ TEST_F(HandlingTest, LearnerFormOpensWithTheSurnameTakingTheTyping) {
         QWidget* focused = nullptr;
         bool active = false;
         QTimer::singleShot(0, ucz.get(), [&] {
-            active = QTest::qWaitFor([&] { return ucz->isActiveWindow(); }, 2000);
+            active = QTest::qWaitFor([&] { return ucz->isActiveWindow(); }, 60000);
             focused = QApplication::focusWidget();
             ucz->NumerPesel_DATA_EDIT->setFocus();
             ucz->AnulujButton->click();

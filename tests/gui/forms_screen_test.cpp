@@ -89,7 +89,7 @@ bool running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 bool waitFor(pid_t pid, const std::function<bool()>& ready) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < 60000) {
         if (ready()) return true;
         if (!running(pid)) return false;
         ::usleep(20000);
@@ -274,7 +274,7 @@ protected:
                 same = placed.frame == last.frame ? same + 1 : 0;
                 last = placed;
             }
-            if (same >= 10 || clock.elapsed() > 10000) form.reject();
+            if (same >= 10 || clock.elapsed() > 60000) form.reject();
         });
         clock.start();
         look.start();

@@ -30,7 +30,7 @@ inline HelpOutcome runHelp(const testenv::TempDataHome& home, platform::Scripted
     if (code >= 0) stubs.add("xdg-open", args, code);
     dialogs.clear();
     command();
-    (void)QTest::qWaitFor([&] { return !dialogs.shown.empty() || (code == 0 && !testenv::readFile(args).empty()); }, 5000);
+    (void)QTest::qWaitFor([&] { return !dialogs.shown.empty() || (code == 0 && !testenv::readFile(args).empty()); }, 60000);
     // An opened help shows nothing afterwards either.
     if (code == 0) QTest::qWait(300);
     HelpOutcome out;

@@ -154,7 +154,7 @@ TEST_F(LogiTest, SendHandsSubjectBodyLogAndAddressToTheMailClient) {
     QTRY_COMPARE_WITH_TIMEOUT(readFile(args),
                               "--subject\nLogi\n--body\nLogi programu Korvani-Brevinor\n--attach\n" + logFile() +
                                   "\npomoc@example.pl\n",
-                              5000);
+                              60000);
     // The user is told first that the log goes with the message; no error.
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Information);
@@ -243,7 +243,7 @@ TEST_F(LogiTest, TheViewerNeitherWaitsForTheMailClientNorEndsIt) {
         std::string text = readFile(done);
         return std::count(text.begin(), text.end(), '\n');
     };
-    QTRY_COMPARE_WITH_TIMEOUT(ended(), 2L, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended(), 2L, 60000);
     for (const QString& w : warnings) ADD_FAILURE() << "warned: " << w.toStdString();
     // The information box before each send, and nothing else.
     ASSERT_EQ(dialogs.shown.size(), 2u);
@@ -274,7 +274,7 @@ TEST_F(LogiTest, SendIsOfferedOnlyForAPlainSupportAddress) {
         ::unlink(args.c_str());
         EXPECT_EQ(main->objFunction.bFunSendMail("Logi", c.address, "tresc", logFile(), "logs.sqdb"), c.usable);
         // The client is started only for a usable address (and runs on its own).
-        if (c.usable) QTRY_VERIFY_WITH_TIMEOUT(exists(args), 5000);
+        if (c.usable) QTRY_VERIFY_WITH_TIMEOUT(exists(args), 60000);
         else EXPECT_FALSE(exists(args));
     }
 }

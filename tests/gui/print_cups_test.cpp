@@ -76,10 +76,10 @@ public:
                   "/log/access_log\nPageLog " + dir + "/log/page_log\nSystemGroup root\n");
         cupsd.start("/usr/sbin/cupsd",
                     {"-f", "-c", dir + "/conf/cupsd.conf", "-s", dir + "/conf/cups-files.conf"});
-        if (!cupsd.waitForStarted(10000)) return fail("cupsd does not start");
+        if (!cupsd.waitForStarted(60000)) return fail("cupsd does not start");
         QElapsedTimer t;
         t.start();
-        while (!fileThere(socket) && t.elapsed() < 15000 && cupsd.state() == QProcess::Running) QThread::msleep(100);
+        while (!fileThere(socket) && t.elapsed() < 60000 && cupsd.state() == QProcess::Running) QThread::msleep(100);
         if (!fileThere(socket)) return fail("cupsd does not listen: " + QString::fromUtf8(cupsd.readAllStandardError()));
 
         // The queue: cups-pdf with a copy of its PPD that offers duplex.

@@ -44,10 +44,11 @@ protected:
     // server has answered and the outcome lies queued for the GUI thread.
     void queueOutcome(int mode) {
         update::vFunStartUpdateCheck(main.get(), mode);
-        QElapsedTimer t;
-        t.start();
-        while (server->requests().empty() && t.elapsed() < 10000) QThread::msleep(5);
-        QThread::msleep(400);
+        QElapsedTimer bound;  // only against a hang
+        bound.start();
+        while (update::bFunUpdateCheckFetching(main.get()) && bound.elapsed() < 60000) QThread::msleep(5);
+        ASSERT_FALSE(update::bFunUpdateCheckFetching(main.get()));
+        ASSERT_FALSE(server->requests().empty());
     }
     Told told() {
         if (dialogs.shown.empty()) return Told::Nothing;
@@ -327,18 +328,20 @@ TEST_F(UpdateCheckTest, OutcomeWaitsWhileAModalWindowIsOpen) {
     server->route(kVersionUrlPath, {200, versionFile(1, 3, 0)});
     WatchingDialogs boxes;
     update::vFunStartUpdateCheck(main.get(), 0);
-    // A form open for a while: the check's answer arrives meanwhile.
+    // A form open until the check's answer has arrived and been put off.
     QDialog form(main.get());
     size_t boxesWhileOpen = 99;
-    QElapsedTimer open;
+    QElapsedTimer bound;  // only against a hang
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (open.elapsed() < 1500) return;
+        auto* retry = main->findChild<QTimer*>("UpdateOutcomeRetry");
+        const bool putOff = !update::bFunUpdateCheckFetching(main.get()) && retry && retry->isActive();
+        if (!putOff && bound.elapsed() < 60000) return;
         boxesWhileOpen = boxes.captions.size();
         form.accept();
     });
     closer.start(20);
-    open.start();
+    bound.start();
     form.exec();
     closer.stop();
     EXPECT_FALSE(server->requests().empty());

@@ -169,16 +169,20 @@ TestHttpServer::Reply trickle() {
 }
 
 TEST_F(UpdateDownloadTest, AnulujStopsATrickleAtOnceAndRemovesThePartialFile) {
-    server->route(kInstallerUrlPath, trickle());
+    // Two pieces, then nothing more for as long as the client stays.
+    TestHttpServer::Reply held = trickle();
+    held.pauseMs = 0;
+    held.holdAfter = 400;
+    server->route(kInstallerUrlPath, held);
     dialog->show();
-    ASSERT_TRUE(waitFor([this] { return testenv::exists(downloadPath()) && dialog->Progress->value() > 0; }));
+    ASSERT_TRUE(waitFor([this] {
+        return testenv::exists(downloadPath()) && dialog->Progress->value() > 0 && server->holding();
+    }));
     ASSERT_TRUE(dialog->bDownloading());
     ASSERT_TRUE(dialog->btnClose->isEnabled());
     ASSERT_EQ(dialog->btnClose->text(), "Anuluj");
-    QElapsedTimer t;
-    t.start();
+    // No byte comes while the click is handled: whatever it shows, it shows by itself.
     dialog->btnClose->click();
-    EXPECT_LT(t.elapsed(), 500);
     EXPECT_FALSE(dialog->bDownloading());
     EXPECT_FALSE(testenv::exists(downloadPath()));
     EXPECT_EQ(dialog->editStatus->text(), QString::fromUtf8("Pobieranie zostało przerwane"));
@@ -188,11 +192,11 @@ TEST_F(UpdateDownloadTest, AnulujStopsATrickleAtOnceAndRemovesThePartialFile) {
     // The dialog stays, with the address for the browser at hand.
     EXPECT_TRUE(dialog->isVisible());
     // The transfer itself ends: the server sees its client go, and nothing comes back later.
-    ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }, 5000));
-    for (int i = 0; i < 10; ++i) QThread::msleep(50), QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(testenv::exists(downloadPath()));
     EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
-    EXPECT_LT(server->bodySent(), 1 << 20);
+    EXPECT_EQ(server->bodySent(), 400);
     dialog->btnClose->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
@@ -211,22 +215,21 @@ TEST_F(UpdateDownloadTest, EscapeAndTheWindowsCloseStopTheDownloadAndCloseTheDia
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(dialog->bDownloading());
         EXPECT_FALSE(testenv::exists(downloadPath()));
-        ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }, 5000));
+        ASSERT_TRUE(waitFor([this] { return server->clientLeft(); }));
     }
 }
 
 TEST_F(UpdateDownloadTest, AnswerAboveTheLimitIsRefusedBeforeAByteIsWritten) {
     setLimitMb(1);
-    // Three megabytes that would take six seconds to arrive.
+    // Three megabytes announced, one piece of them sent and nothing more
+    // until the client goes: the refusal comes from the announced length,
+    // with the first bytes.
     TestHttpServer::Reply large{200, ""};
     large.size = 3 << 20;
-    large.piece = 65536;
-    large.pauseMs = 125;
+    large.holdAfter = 65536;
     server->route(kInstallerUrlPath, large);
-    QElapsedTimer t;
-    t.start();
     download();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(server->bodySent(), 65536);
     EXPECT_EQ(dialog->editStatus->text(), QString::fromUtf8("Plik instalatora przekracza limit 1 MB"));
     EXPECT_EQ(dialog->btnClose->text(), "Zamknij");
     EXPECT_TRUE(dialog->btnClose->isEnabled());

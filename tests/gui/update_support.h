@@ -47,6 +47,8 @@ public:
         long long size = -1;        // >= 0: a body of this many bytes made on the fly (generatedByte)
         size_t piece = 16384;       // bytes per piece when pauseMs is set
         std::string headers{};      // more header lines, each ending in "\r\n" (e.g. a Location)
+        long long holdAfter = -1;   // >= 0: after this many body bytes nothing more is sent
+                                    // until the client goes away (or the server stops)
     };
     // Byte i of a body made on the fly.
     static char generatedByte(long long i) { return char((i * 131 + (i >> 11) * 7) & 0xff); }
@@ -93,6 +95,8 @@ public:
     // away before an answer was whole.
     long long bodySent() const { return sent_.load(); }
     bool clientLeft() const { return left_.load(); }
+    // An answer is held back as its Reply asks (holdAfter).
+    bool holding() const { return holding_.load(); }
 
     // A port on 127.0.0.1 where nobody listens.
     static int closedPort() {
@@ -178,7 +182,12 @@ private:
         const size_t piece = r.pauseMs ? r.piece : 65536;
         std::string buf;
         for (long long at = 0; at < r.size;) {
+            if (r.holdAfter >= 0 && at >= r.holdAfter) {
+                hold(c);
+                return;
+            }
             size_t n = size_t(std::min<long long>(piece, r.size - at));
+            if (r.holdAfter >= 0) n = size_t(std::min<long long>((long long)n, r.holdAfter - at));
             buf.resize(n);
             for (size_t i = 0; i < n; ++i) buf[i] = generatedByte(at + (long long)i);
             if (!sendAll(c, buf, 0, n, true)) {
@@ -188,6 +197,21 @@ private:
             at += (long long)n;
             sleepUnlessStopped(r.pauseMs);
         }
+    }
+
+    // Sends nothing more; ends when the client closes its side or the server stops.
+    void hold(int c) {
+        holding_ = true;
+        char buf[256];
+        while (!stop_) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            if (::recv(c, buf, sizeof buf, 0) <= 0) {
+                left_ = true;
+                break;
+            }
+        }
+        holding_ = false;
     }
 
     void sleepUnlessStopped(int ms) {
@@ -214,6 +238,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<long long> sent_{0};
     std::atomic<bool> left_{false};
+    std::atomic<bool> holding_{false};
     std::mutex m_;
     std::map<std::string, Reply> routes_;
     std::vector<Request> requests_;
@@ -287,8 +312,9 @@ protected:
     }
     void setLimitMb(int mb) { ASSERT_TRUE(main->objFunction.bFunSqlSettingWriteValue(update::kSizeLimitKey, mb)); }
 
-    // Runs the event loop until cond holds or the time is up.
-    static bool waitFor(const std::function<bool()>& cond, int ms = 15000) {
+    // Runs the event loop until cond holds; the time is only a bound for a
+    // test that would otherwise hang.
+    static bool waitFor(const std::function<bool()>& cond, int ms = 60000) {
         QElapsedTimer t;
         t.start();
         while (!cond()) {
