@@ -1,14 +1,14 @@
 #include "forms/MemoEdit.h"
 
-#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "forms/FormFonts.h"
@@ -21,19 +21,28 @@ const QChar kMark(MemoEdit::kPieceMark);
 
 // A blank at which the layout may end a line (a no-break space is none).
 bool breaksRun(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
+// A character of a run: no blank, no line break, no mark.
+bool inRun(QChar c) { return !c.isNull() && !breaksRun(c) && c != kMark; }
+// A character a piece's break may stand beside: one that shows on its line
+// (a blank too, where a line may end anyway), no line break and no mark.
+bool onTheLine(QChar c) {
+    return !c.isNull() && c != QChar::LineSeparator && c != QChar::ParagraphSeparator && c != kMark;
+}
 
-// Where the pieces of the text's long runs begin: every kUnbrokenRun
-// characters into a run, while the run goes on; the run before the text's
-// start is runBefore characters long.
-std::vector<int> pieceStarts(const QString& text, int runBefore = 0) {
+// Where the pieces of the text's long runs begin: every `piece` characters
+// into a run, while the run goes on; the run before the text's start is
+// runBefore characters long.
+std::vector<int> pieceStarts(const QString& text, int piece, int runBefore = 0) {
     std::vector<int> starts;
     int run = runBefore;
     for (int i = 0; i < text.size(); ++i) {
         if (breaksRun(text[i])) {
             run = 0;
-        } else if (run++ == MemoEdit::kUnbrokenRun) {
+        } else if (run >= piece) {
             starts.push_back(i);
             run = 1;
+        } else {
+            ++run;
         }
     }
     return starts;
@@ -55,9 +64,55 @@ bool isPiece(const QTextBlock& b) {
     return b.isValid() && b.position() > 0 && b.document()->characterAt(b.position()) == kMark;
 }
 
+// Whether paragraphs (joined by U+2029) are in order: a mark only at the
+// start of a paragraph, between two characters shown on one line, and no
+// run longer than two pieces. The paragraph before the first is not known unless the
+// first is the memo's own first.
+bool piecesInOrder(const QString& w, bool firstIsMemoStart, int piece) {
+    int run = 0, paragraph = 0, start = 0;
+    QChar last;  // the paragraph before ends with it (null: empty)
+    for (int i = 0; i < w.size(); ++i) {
+        const QChar c = w[i];
+        if (c == QChar::ParagraphSeparator) {
+            last = i > start ? w[i - 1] : QChar();
+            start = i + 1;
+            ++paragraph;
+            run = 0;
+        } else if (c == kMark) {
+            if (i != start || (paragraph == 0 ? firstIsMemoStart : !onTheLine(last))) return false;
+            if (i + 1 >= w.size() || !onTheLine(w[i + 1])) return false;
+        } else if (breaksRun(c)) {
+            run = 0;
+        } else if (++run > 2 * piece) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where a paragraph with a run longer than two pieces is cut: every
+// `piece` characters into each such run (document positions).
+std::vector<int> longRunCuts(const QTextBlock& b, int piece) {
+    std::vector<int> cuts;
+    const QString text = b.text();
+    if (text.size() <= 2 * piece) return cuts;
+    int runStart = -1;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && inRun(text[i])) {
+            if (runStart < 0) runStart = i;
+            continue;
+        }
+        if (runStart >= 0 && i - runStart > 2 * piece)
+            for (int at = runStart + piece; at < i; at += piece)
+                cuts.push_back(b.position() + at);
+        runStart = -1;
+    }
+    return cuts;
+}
+
 }  // namespace
 
-MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+MemoEdit::MemoEdit(QWidget* parent, int pieceLength) : QPlainTextEdit(parent), piece_(std::max(1, pieceLength)) {
     setFont(controlFont());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -65,7 +120,14 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(2);
+    changedFrom_ = QTextCursor(document());
+    changedTo_ = QTextCursor(document());
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MemoEdit::keepCursorOffMarks);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &MemoEdit::keepCursorOffMarks);
+    // Every change, whoever made it, is followed by putting its pieces in order.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { noteChange(from, added); });
+    connect(document(), &QTextDocument::contentsChanged, this, &MemoEdit::restoreChanged);
 }
 
 QString MemoEdit::valueText(int from, int to) const {
@@ -100,7 +162,7 @@ void MemoEdit::setValue(const QString& crlfText) {
     if (!d->isModified() && !d->isUndoAvailable() && !d->isRedoAvailable() &&
         valueText(0, d->characterCount() - 1) == t)
         return;
-    const std::vector<int> starts = pieceStarts(t);
+    const std::vector<int> starts = pieceStarts(t, piece_);
     QString shown;
     shown.reserve(t.size() + 2 * int(starts.size()));
     int at = 0;
@@ -111,7 +173,11 @@ void MemoEdit::setValue(const QString& crlfText) {
         at = start;
     }
     shown += QStringView(t).mid(at);
+    // Made in order: nothing to put right.
+    loading_ = true;
     setPlainText(shown);
+    loading_ = false;
+    changed_ = false;
     d->setModified(false);
 }
 
@@ -142,8 +208,18 @@ int MemoEdit::allowedPosition(int position) const {
 }
 
 void MemoEdit::keepCursorOffMarks() {
+    if (restoring_) return;
     QTextCursor c = textCursor();
-    const int anchor = allowedPosition(c.anchor()), position = allowedPosition(c.position());
+    int anchor = allowedPosition(c.anchor());
+    const int position = allowedPosition(c.position());
+    // A selection of nothing but piece breaks selects nothing of the value.
+    const QTextDocument* d = document();
+    bool onlyBreaks = anchor != position;
+    for (int i = std::min(anchor, position); onlyBreaks && i < std::max(anchor, position); ++i) {
+        const QChar ch = d->characterAt(i);
+        onlyBreaks = ch == kMark || (ch == QChar::ParagraphSeparator && d->characterAt(i + 1) == kMark);
+    }
+    if (onlyBreaks) anchor = position;
     if (anchor == c.anchor() && position == c.position()) return;
     c.setPosition(anchor);
     c.setPosition(position, QTextCursor::KeepAnchor);
@@ -165,41 +241,6 @@ void MemoEdit::enterNextPiece(bool keepAnchor) {
     setTextCursor(c);
 }
 
-void MemoEdit::deleteBackward() {
-    const QTextDocument* d = document();
-    QTextCursor c = textCursor();
-    int p = c.position();
-    // Over the marks and the break of a piece: they are no characters of the value.
-    while (p > 0 && (d->characterAt(p - 1) == kMark ||
-                     (d->characterAt(p - 1) == QChar::ParagraphSeparator && d->characterAt(p) == kMark)))
-        --p;
-    if (p == 0) return;
-    int from = p - 1;
-    if (from > 0 && d->characterAt(from).isLowSurrogate() && d->characterAt(from - 1).isHighSurrogate()) --from;
-    c.setPosition(from);
-    c.setPosition(p, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    setTextCursor(c);
-}
-
-void MemoEdit::deleteForward() {
-    const QTextDocument* d = document();
-    const int end = d->characterCount() - 1;
-    QTextCursor c = textCursor();
-    int p = c.position();
-    while (p < end && (d->characterAt(p) == kMark ||
-                       (d->characterAt(p) == QChar::ParagraphSeparator && d->characterAt(p + 1) == kMark)))
-        ++p;
-    if (p >= end) return;
-    // Removed as a selection, like Backspace: one step for undo with what may follow.
-    const int at = c.position();
-    c.setPosition(p);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    c.setPosition(at);
-    setTextCursor(c);
-}
-
 void MemoEdit::deleteRange(QTextCursor range) {
     // A piece's mark goes only with the break before it.
     const int from = allowedPosition(range.selectionStart()), to = allowedPosition(range.selectionEnd());
@@ -210,13 +251,12 @@ void MemoEdit::deleteRange(QTextCursor range) {
     setTextCursor(range);
 }
 
-void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& text) {
-    const QString t = plainLines(text);
+void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& t) {
     // The run the text goes on, within its paragraph.
     const QString before = cursor.block().text().left(cursor.positionInBlock());
     int run = 0;
-    for (int i = int(before.size()) - 1; i >= 0 && !breaksRun(before[i]) && before[i] != kMark; --i) ++run;
-    const std::vector<int> starts = pieceStarts(t, run);
+    for (int i = int(before.size()) - 1; i >= 0 && inRun(before[i]); --i) ++run;
+    const std::vector<int> starts = pieceStarts(t, piece_, run);
     auto next = starts.begin();
     int at = 0;
     for (;;) {
@@ -238,59 +278,97 @@ void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& text) {
     }
 }
 
-namespace {
+QString MemoEdit::paragraphsAround(int from, int to, int* start) const {
+    const QTextDocument* d = document();
+    QTextBlock first = d->findBlock(from), last = d->findBlock(to);
+    if (first.previous().isValid()) first = first.previous();
+    if (last.next().isValid()) last = last.next();
+    QTextCursor c(const_cast<QTextDocument*>(d));
+    c.setPosition(first.position());
+    c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    *start = first.position();
+    return c.selectedText();
+}
 
-// Where a paragraph grown past two pieces is cut into pieces again (document
-// positions); none for a shorter one.
-std::vector<int> longRunCuts(const QTextBlock& b) {
-    std::vector<int> cuts;
-    const QString text = b.text();
-    if (text.size() <= 2 * MemoEdit::kUnbrokenRun) return cuts;
-    int run = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (breaksRun(text[i]) || text[i] == kMark) {
-            run = 0;
-        } else if (run++ == MemoEdit::kUnbrokenRun) {
-            cuts.push_back(b.position() + i);
-            run = 1;
+bool MemoEdit::keepsPieces(int from, int to, const QString& text) const {
+    int start = 0;
+    QString w = paragraphsAround(from, to, &start);
+    w.replace(from - start, to - from, text);
+    return piecesInOrder(w, start == 0, piece_);
+}
+
+void MemoEdit::noteChange(int from, int added) {
+    if (loading_ || restoring_) return;
+    const int end = document()->characterCount() - 1;
+    const int to = std::min(from + added, end);
+    from = std::min(from, end);
+    if (!changed_ || from < changedFrom_.position()) changedFrom_.setPosition(from);
+    if (!changed_ || to > changedTo_.position()) changedTo_.setPosition(to);
+    changed_ = true;
+}
+
+void MemoEdit::restoreChanged() {
+    if (!changed_ || loading_ || restoring_) return;
+    changed_ = false;
+    restorePieces(changedFrom_.position(), changedTo_.position());
+}
+
+void MemoEdit::restorePieces(int from, int to) {
+    if (restoring_) return;
+    int start = 0;
+    if (piecesInOrder(paragraphsAround(from, to, &start), start == 0, piece_)) return;
+    restoring_ = true;
+    QTextDocument* d = document();
+    QTextBlock first = d->findBlock(from), last = d->findBlock(to);
+    if (first.previous().isValid()) first = first.previous();
+    if (last.next().isValid()) last = last.next();
+    // The paragraphs looked at, whatever the edits below do to them.
+    QTextCursor begin(d), end(d);
+    begin.setPosition(first.position());
+    end.setPosition(last.position() + last.length() - 1);
+    auto eachBackwards = [&](const std::function<void(QTextBlock)>& f) {
+        for (QTextBlock b = d->findBlock(end.position()); b.isValid() && b.position() >= begin.position();) {
+            const QTextBlock before = b.previous();
+            f(b);
+            b = before;
         }
-    }
-    return cuts;
-}
-
-}  // namespace
-
-void MemoEdit::cutLongRuns(QTextCursor& editor) {
-    const std::vector<int> cuts = longRunCuts(editor.block());
-    const QTextCursor back = editor;  // follows the text while it is cut
-    // From the end, so the places before stay where they are.
-    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
-        editor.setPosition(*it);
-        editor.insertBlock();
-        editor.insertText(QString(kMark));
-    }
-    editor.setPosition(back.position());
-}
-
-void MemoEdit::keepPiecesShort(int position) {
-    QTextCursor c(document());
-    c.setPosition(position);
-    if (longRunCuts(c.block()).empty()) return;
-    c.joinPreviousEditBlock();
-    cutLongRuns(c);
-    c.endEditBlock();
-}
-
-void MemoEdit::contextMenuEvent(QContextMenuEvent* e) {
-    // The menu of the plain editor; each of its edits is followed by the check.
-    QMenu* menu = createStandardContextMenu(e->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const int revision = document()->revision();
-    for (QAction* a : menu->actions())
-        connect(a, &QAction::triggered, this, [this, revision] {
-            if (document()->revision() != revision) keepPiecesShort(textCursor().position());
-        });
-    menu->popup(e->globalPos());
+    };
+    auto remove = [d](int at, int count) {
+        QTextCursor c(d);
+        c.setPosition(at);
+        c.setPosition(at + count, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    };
+    QTextCursor step(d);
+    step.joinPreviousEditBlock();
+    // A mark anywhere but at the start of a later paragraph goes.
+    eachBackwards([&](QTextBlock b) {
+        const QString text = b.text();
+        for (int i = int(text.size()) - 1; i >= 0; --i)
+            if (text[i] == kMark && (i > 0 || b.position() == 0)) remove(b.position() + i, 1);
+    });
+    // A piece whose break would show a line the value lacks (beside an
+    // empty paragraph or a line break) joins the paragraph before: its
+    // break was no line break of the value.
+    eachBackwards([&](QTextBlock b) {
+        if (!isPiece(b)) return;
+        const QString before = b.previous().text(), text = b.text();
+        if (before.isEmpty() || !onTheLine(before.back()) || text.size() < 2 || !onTheLine(text[1]))
+            remove(b.position() - 1, 2);
+    });
+    // A run longer than two pieces is cut into pieces.
+    eachBackwards([&](QTextBlock b) {
+        const std::vector<int> cuts = longRunCuts(b, piece_);
+        for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+            QTextCursor c(d);
+            c.setPosition(*it);
+            c.insertBlock();
+            c.insertText(QString(kMark));
+        }
+    });
+    step.endEditBlock();
+    restoring_ = false;
+    keepCursorOffMarks();
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* e) {
@@ -300,38 +378,51 @@ void MemoEdit::keyPressEvent(QKeyEvent* e) {
     }
     // Whatever moved the cursor, typing never goes in front of a mark.
     keepCursorOffMarks();
-    const bool selection = textCursor().hasSelection();
-    const int revision = document()->revision();
-    auto handled = [this, e, revision] {
-        e->accept();
-        if (document()->revision() != revision) keepPiecesShort(textCursor().position());
-    };
-    if (e->text().contains(kMark)) return handled();
-    // Typed over pieces it joins: the joined run is cut before the first
-    // character goes in, so the characters typed after it are one undo step
-    // with it, as in a plain editor.
     const QString typed = e->text();
-    if (selection && !typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-        std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isPrint(); }) &&
-        document()->findBlock(textCursor().selectionStart()) != document()->findBlock(textCursor().selectionEnd())) {
-        QTextCursor c = textCursor();
-        c.beginEditBlock();
+    if (typed.contains(kMark)) {
+        e->accept();
+        return;
+    }
+    QTextDocument* d = document();
+    QTextCursor cursor = textCursor();
+    const bool selection = cursor.hasSelection();
+    const int p = cursor.position();
+    const bool printable = !typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                           std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isPrint(); });
+    const bool backspace =
+        e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier));
+    // Typed over a selection: what the removal leaves is put in order before
+    // the text goes in, so that the characters typed after it are one undo
+    // step with it, as in a plain editor.
+    if (selection && printable) {
+        QTextCursor c = cursor;
+        const int at = c.selectionStart();
+        QTextCursor step(d);  // where the edit starts, as for the plain editor's undo
+        step.setPosition(at);
+        step.beginEditBlock();
         c.removeSelectedText();
-        cutLongRuns(c);
+        restorePieces(at, at);
         c.insertText(typed);
-        c.endEditBlock();
+        step.endEditBlock();
         setTextCursor(c);
         ensureCursorVisible();
         e->accept();
         return;
     }
-    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier) && !selection) {
-        deleteBackward();
-        return handled();
-    }
-    if (e == QKeySequence::Delete && !selection) {
-        deleteForward();
-        return handled();
+    // Backspace after a piece's break and Delete before it take the character
+    // of the value beyond the break.
+    const bool beforeBreak = d->characterAt(p) == QChar::ParagraphSeparator && d->characterAt(p + 1) == kMark;
+    if (!selection && ((backspace && p > 1 && d->characterAt(p - 1) == kMark) ||
+                       (e == QKeySequence::Delete && beforeBreak))) {
+        QTextCursor c(d);
+        c.setPosition(backspace ? p - 2 : p + 2);
+        cursor.beginEditBlock();  // undo puts the cursor back where it was
+        if (backspace) c.deletePreviousChar();
+        else c.deleteChar();
+        cursor.endEditBlock();
+        ensureCursorVisible();
+        e->accept();
+        return;
     }
     const struct {
         QKeySequence::StandardKey key;
@@ -343,13 +434,14 @@ void MemoEdit::keyPressEvent(QKeyEvent* e) {
         {QKeySequence::DeleteEndOfLine, QTextCursor::EndOfBlock, false},
         {QKeySequence::DeleteCompleteLine, QTextCursor::EndOfBlock, true},
     };
-    for (const auto& d : deletions) {
-        if (!e->matches(d.key)) continue;
+    for (const auto& del : deletions) {
+        if (!e->matches(del.key)) continue;
         QTextCursor range = textCursor();
-        if (d.key == QKeySequence::DeleteCompleteLine) range.movePosition(QTextCursor::StartOfBlock);
-        if (!range.hasSelection() || d.whenSelected) range.movePosition(d.move, QTextCursor::KeepAnchor);
+        if (del.key == QKeySequence::DeleteCompleteLine) range.movePosition(QTextCursor::StartOfBlock);
+        if (!range.hasSelection() || del.whenSelected) range.movePosition(del.move, QTextCursor::KeepAnchor);
         deleteRange(range);
-        return handled();
+        e->accept();
+        return;
     }
     // A step over one character of the value never ends at a piece's break.
     if (e == QKeySequence::MoveToPreviousChar || e == QKeySequence::MoveToPreviousWord)
@@ -360,8 +452,56 @@ void MemoEdit::keyPressEvent(QKeyEvent* e) {
         enterNextPiece(false);
     else if (e == QKeySequence::SelectNextChar || e == QKeySequence::SelectNextWord)
         enterNextPiece(true);
+    // The plain editor's own key. One it makes a single undo step of, which
+    // nothing can be joined to, is made a step that can take the putting in
+    // order, where it would need it.
+    int from = p, to = p;
+    QString inserted;
+    bool single = !selection;
+    if (single && backspace) {
+        from = p > 0 && d->characterAt(p - 1).isLowSurrogate() && p > 1 && d->characterAt(p - 2).isHighSurrogate()
+                   ? p - 2
+                   : std::max(0, p - 1);
+    } else if (single && e == QKeySequence::Delete) {
+        QTextCursor next = cursor;
+        next.movePosition(QTextCursor::NextCharacter);
+        to = next.position();
+    } else if (single && e == QKeySequence::InsertLineSeparator) {
+        inserted = QString(QChar::LineSeparator);
+    } else if (single && printable) {
+        inserted = typed;
+    } else {
+        single = false;
+    }
+    if (single && (from != to || !inserted.isEmpty()) && !keepsPieces(from, to, inserted)) {
+        cursor.beginEditBlock();
+        QPlainTextEdit::keyPressEvent(e);
+        restorePieces(from, from + int(inserted.size()));
+        // What was typed goes in last once more, so that what is typed next
+        // joins its undo step as in a plain editor.
+        QTextCursor again = textCursor();
+        const int end = again.position();
+        again.setPosition(end - int(inserted.size()), QTextCursor::KeepAnchor);
+        if (!inserted.isEmpty() && again.selectedText() == inserted) {
+            again.removeSelectedText();
+            again.insertText(inserted);
+        }
+        cursor.endEditBlock();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
-    if (document()->revision() != revision) keepPiecesShort(textCursor().position());
+}
+
+void MemoEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!isReadOnly()) {
+        keepCursorOffMarks();
+        if (e->commitString().contains(kMark)) {
+            QString commit = e->commitString();
+            commit.remove(kMark);
+            e->setCommitString(commit, e->replacementStart(), e->replacementLength());
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }
 
 void MemoEdit::insertFromMimeData(const QMimeData* source) {
@@ -369,20 +509,42 @@ void MemoEdit::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    // Nothing to put in: a plain editor leaves even the selection.
+    const QString text = plainLines(source->text());
+    if (text.isEmpty()) return;
     // The editor's own cursor follows the text inserted at its place. A drop
     // calls this inside an edit of its own, so the cursor is never set here:
     // the layout is not up to date until that edit ends.
     QTextCursor c = textCursor();
-    c.beginEditBlock();
-    c.removeSelectedText();
-    // Never in front of a mark: at a piece's start, the end of the line
-    // before is the same place in the value.
-    const int at = c.position();
-    if (document()->characterAt(at) == kMark)
-        c.setPosition(isPiece(c.block()) && at == c.block().position() ? at - 1 : allowedPosition(at));
-    insertInPieces(c, source->text());
-    cutLongRuns(c);
-    c.endEditBlock();
+    QTextCursor step(document());  // where the edit starts, as for the plain editor's undo
+    step.setPosition(c.selectionStart());
+    step.beginEditBlock();
+    if (c.hasSelection()) {
+        const int at = c.selectionStart();
+        c.removeSelectedText();
+        restorePieces(at, at);
+    }
+    // Never in front of a mark: after it is the same place in the value.
+    c.setPosition(allowedPosition(c.position()));
+    insertInPieces(c, text);
+    step.endEditBlock();
+    // The cursor goes after the text and takes its place on the line anew
+    // (Up and Down start from it), as the plain editor's does; within a
+    // drop, once the drop has ended.
+    if (dropping_) dropped_ = c;
+    else setTextCursor(c);
+}
+
+void MemoEdit::dropEvent(QDropEvent* e) {
+    dropping_ = true;
+    dropped_ = QTextCursor();
+    QPlainTextEdit::dropEvent(e);
+    dropping_ = false;
+    if (dropped_.isNull()) return;
+    QTextCursor c = dropped_;
+    dropped_ = QTextCursor();
+    c.setVerticalMovementX(-1);
+    setTextCursor(c);
 }
 
 QMimeData* MemoEdit::createMimeDataFromSelection() const {

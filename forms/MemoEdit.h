@@ -3,14 +3,14 @@
 //
 // What it promises:
 // - value() is the shown text with its line breaks as CR LF, the same text a
-//   plain editor would hold after the same keys: typing, Backspace, Delete,
-//   Enter with or without a selection, cut, copy and paste (keys, context
-//   menu, drag and drop), undo and redo, in any order.
+//   plain editor would hold after the same keys, clicks, menu commands,
+//   pastes, drops, input-method commits, undos and redos, in any order, with
+//   the same undo and redo steps.
 // - setValue() shows a text; an untouched memo's value() is that text again,
 //   every character kept (a no-break space too), apart from line breaks: a
 //   lone CR or LF is shown as a line break and given back as CR LF.
 // - shownLines() gives the lines as the memo shows them, wrapped lines
-//   counted, also when the memo was never shown.
+//   counted, also when the memo was never shown; no line the value lacks.
 //
 // A run of more than kUnbrokenRun characters without a blank is shown in
 // pieces of about that length, each beginning a line of its own: laid out
@@ -19,17 +19,24 @@
 // memo's own that takes no room on the screen. The mark lives in the text,
 // so undo and redo bring it back with the text around it; the value, the
 // clipboard and a drag never carry it, and what is pasted or dropped loses
-// any. The cursor never rests just before a mark, and Backspace and Delete
-// step over the break of a piece as if it were not there. An edit that joins
-// runs past two pieces cuts them again, in the same step for undo. A run
-// that long is cut inside itself at the memo's width in any case: the pieces
-// move line ends only past its first kUnbrokenRun characters, far more lines
-// than the blank prints of a memo.
+// any.
+//
+// The pieces are kept in order by the memo's state, not by each way of
+// editing: whenever the text changes, the paragraphs around the change are
+// put in order again within the same undo step (a piece only goes on a run,
+// between two of its characters; no paragraph holds a run longer than two
+// pieces; a mark nowhere else). Every state undo and redo can reach is thus
+// in order already, and they make no edit of their own. The cursor and the
+// anchor never rest just before a mark, and a selection of nothing but a
+// piece's break is no selection. A key that would take a piece's break for
+// a character (Backspace after it, Delete before it) takes the character of
+// the value beyond it; a word deletion may stop at a piece's break.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 namespace forms {
 
@@ -40,7 +47,9 @@ public:
     // WORD JOINER: invisible, no break opportunity, never in a Windows-1250 text.
     static constexpr char16_t kPieceMark = 0x2060;
 
-    explicit MemoEdit(QWidget* parent = nullptr);
+    // pieceLength: kUnbrokenRun, or less where a test would lay out fewer characters.
+    explicit MemoEdit(QWidget* parent = nullptr, int pieceLength = kUnbrokenRun);
+    int pieceLength() const { return piece_; }
     QString value() const;
     void setValue(const QString& crlfText);
     // The first `limit` lines shown (all of them when limit is negative); only
@@ -56,8 +65,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* e) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
@@ -72,20 +82,29 @@ private:
     void leavePieceStart(bool keepAnchor);
     // At the end of a line a piece follows: a step forward starts after its mark.
     void enterNextPiece(bool keepAnchor);
-    // Backspace and Delete without a selection: the character before or
-    // after the cursor in the value, past any piece break.
-    void deleteBackward();
-    void deleteForward();
     // A word or line deletion: Qt's range, without a piece's mark alone.
     void deleteRange(QTextCursor range);
     // Inserts a plain text at the cursor, long runs in pieces.
     void insertInPieces(QTextCursor& cursor, const QString& text);
-    // The editor's paragraph, when one of its runs has grown past two pieces
-    // (pieces joined, a long paste), is cut into pieces again; the editor
-    // keeps its place in the text.
-    void cutLongRuns(QTextCursor& editor);
-    // The same after an edit, as part of that edit for undo.
-    void keepPiecesShort(int position);
+
+    // The paragraphs from the one before `from` to the one after `to`, as
+    // one text with U+2029 between them, and where it starts.
+    QString paragraphsAround(int from, int to, int* start) const;
+    // Whether replacing the document's [from, to) by `text` leaves its pieces in order.
+    bool keepsPieces(int from, int to, const QString& text) const;
+    // Puts the pieces around [from, to] in order, joined to the last undo step.
+    void restorePieces(int from, int to);
+    // The same for what changed since the last time (the document's signals).
+    void restoreChanged();
+    void noteChange(int from, int added);
+
+    const int piece_;
+    QTextCursor changedFrom_, changedTo_;  // follow later edits
+    bool changed_ = false;
+    bool restoring_ = false;
+    bool loading_ = false;
+    bool dropping_ = false;
+    QTextCursor dropped_;  // after the text a drop put in
 };
 
 }  // namespace forms
