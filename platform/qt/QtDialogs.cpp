@@ -55,7 +55,9 @@ public:
 
     void answerOnlyByButtons() {
         buttonsOnly = true;
-        setWindowFlag(Qt::WindowCloseButtonHint, false);
+        // Its title bar offers no close either (window managers heed the
+        // hint only with the customized flags).
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
     }
 
 protected:
