@@ -255,6 +255,38 @@ public:  // the cases below reach the fixture through a pointer
         }
     }
 
+    // A cut or a copy by either of its keys, the context menu or the slot.
+    Step cutOrCopy(bool cut) {
+        static const std::pair<int, Qt::KeyboardModifiers> keys[2][2] = {
+            {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier}},
+            {{Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier}}};
+        const auto k = keys[cut][pick(2)];
+        const int way = pick(3);
+        return {cut ? "cut" : "copy", [this, k, way, cut] {
+                    onBoth([&](QPlainTextEdit* e) {
+                        if (way == 0) QTest::keyClick(e, Qt::Key(k.first), k.second);
+                        else if (way == 1) menu(e, cut ? "edit-cut" : "edit-copy");
+                        else if (cut) e->cut();
+                        else e->copy();
+                    }, true);
+                }, false, true};
+    }
+
+    // Undo by Ctrl+Z, the menu or the slot; redo by Ctrl+Y, Ctrl+Shift+Z or the menu.
+    Step undoOrRedo(bool undo) {
+        if (longRuns) return {"nothing", [] {}};
+        const int way = pick(3);
+        return {undo ? "undo" : "redo", [this, way, undo] {
+                    for (QPlainTextEdit* e : editors()) {
+                        if (way == 0) QTest::keyClick(e, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+                        else if (way == 1 && !undo) QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                        else if (way == 1) menu(e, "edit-undo");
+                        else if (undo) e->undo();
+                        else menu(e, "edit-redo");
+                    }
+                }, true};
+    }
+
     Step someStep() {
         const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
         switch (pick(22)) {
@@ -298,32 +330,10 @@ public:  // the cases below reach the fixture through a pointer
             const Qt::KeyboardModifiers m = (pick(2) ? shift : none) | (pick(3) == 0 ? ctrl : none);
             return {"a move by lines or words", [this, k, m] { keyBoth(k, m); }, true};
         }
-        case 8: {
-            static const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-                {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier}};
-            const auto k = keys[pick(2)];
-            const int way = pick(4);
-            return {"cut", [this, k, way] {
-                        onBoth([&](QPlainTextEdit* e) {
-                            if (way < 2) QTest::keyClick(e, Qt::Key(k.first), k.second);
-                            else if (way == 2) menu(e, "edit-cut");
-                            else e->cut();
-                        }, true);
-                    }, false, true};
-        }
-        case 9: {
-            static const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-                {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier}};
-            const auto k = keys[pick(2)];
-            const int way = pick(4);
-            return {"copy", [this, k, way] {
-                        onBoth([&](QPlainTextEdit* e) {
-                            if (way < 2) QTest::keyClick(e, Qt::Key(k.first), k.second);
-                            else if (way == 2) menu(e, "edit-copy");
-                            else e->copy();
-                        }, true);
-                    }, false, true};
-        }
+        case 8:
+            return cutOrCopy(true);
+        case 9:
+            return cutOrCopy(false);
         case 10:
         case 11: {
             const int way = pick(4);
@@ -367,28 +377,10 @@ public:  // the cases below reach the fixture through a pointer
                     }};
         }
         case 15:
-        case 16: {
-            if (longRuns) return {"nothing", [] {}};
-            const int way = pick(3);
-            return {"undo", [this, way] {
-                        for (QPlainTextEdit* e : editors()) {
-                            if (way == 0) QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
-                            else if (way == 1) menu(e, "edit-undo");
-                            else e->undo();
-                        }
-                    }, true};
-        }
-        case 17: {
-            if (longRuns) return {"nothing", [] {}};
-            const int way = pick(3);
-            return {"redo", [this, way] {
-                        for (QPlainTextEdit* e : editors()) {
-                            if (way == 0) QTest::keyClick(e, Qt::Key_Y, Qt::ControlModifier);
-                            else if (way == 1) QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-                            else menu(e, "edit-redo");
-                        }
-                    }, true};
-        }
+        case 16:
+            return undoOrRedo(true);
+        case 17:
+            return undoOrRedo(false);
         case 18:
             return {"Ctrl+A", [this] { keyBoth(Qt::Key_A, Qt::ControlModifier); }};
         case 19: {
@@ -504,21 +496,17 @@ public:  // the cases below reach the fixture through a pointer
 
     // Every undo step and then every redo step, compared one by one.
     bool unwind(unsigned seed) {
-        const Step undo{"undoing all", {}}, redo{"redoing all", {}};
-        for (int n = 0; memo->document()->isUndoAvailable() || plain->document()->isUndoAvailable(); ++n) {
-            memo->undo();
-            plain->undo();
-            if (memoValue() != plainValue()) return fail(seed, n, undo, around(memoValue(), plainValue()));
-            if (memo->document()->isUndoAvailable() != plain->document()->isUndoAvailable())
-                return fail(seed, n, undo, "one has more undo steps");
-        }
-        for (int n = 0; memo->document()->isRedoAvailable() || plain->document()->isRedoAvailable(); ++n) {
-            memo->redo();
-            plain->redo();
-            if (memoValue() != plainValue()) return fail(seed, n, redo, around(memoValue(), plainValue()));
-            if (memo->document()->isRedoAvailable() != plain->document()->isRedoAvailable())
-                return fail(seed, n, redo, "one has more redo steps");
-            if (!memoStateFault().isEmpty()) return fail(seed, n, redo, memoStateFault());
+        for (bool undo : {true, false}) {
+            const Step step{undo ? "undoing all" : "redoing all", {}};
+            auto more = [undo](QPlainTextEdit* e) {
+                return undo ? e->document()->isUndoAvailable() : e->document()->isRedoAvailable();
+            };
+            for (int n = 0; more(memo.get()) || more(plain.get()); ++n) {
+                for (QPlainTextEdit* e : editors()) undo ? e->undo() : e->redo();
+                if (memoValue() != plainValue()) return fail(seed, n, step, around(memoValue(), plainValue()));
+                if (more(memo.get()) != more(plain.get())) return fail(seed, n, step, "one has more steps");
+                if (!memoStateFault().isEmpty()) return fail(seed, n, step, memoStateFault());
+            }
         }
         return true;
     }
