@@ -278,22 +278,21 @@ void MemoEdit::insertInPieces(QTextCursor& cursor, const QString& t) {
     }
 }
 
-QString MemoEdit::paragraphsAround(int from, int to, int* start) const {
+std::pair<int, int> MemoEdit::paragraphsAround(int from, int to) const {
     const QTextDocument* d = document();
     QTextBlock first = d->findBlock(from), last = d->findBlock(to);
     if (first.previous().isValid()) first = first.previous();
     if (last.next().isValid()) last = last.next();
-    QTextCursor c(const_cast<QTextDocument*>(d));
-    c.setPosition(first.position());
-    c.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    *start = first.position();
-    return c.selectedText();
+    return {first.position(), last.position() + last.length() - 1};
 }
 
-bool MemoEdit::keepsPieces(int from, int to, const QString& text) const {
-    int start = 0;
-    QString w = paragraphsAround(from, to, &start);
-    w.replace(from - start, to - from, text);
+bool MemoEdit::piecesInOrderAround(int from, int to, const QString* replacing) const {
+    const auto [start, end] = paragraphsAround(from, to);
+    QTextCursor c(const_cast<QTextDocument*>(document()));
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    QString w = c.selectedText();
+    if (replacing) w.replace(from - start, to - from, *replacing);
     return piecesInOrder(w, start == 0, piece_);
 }
 
@@ -311,21 +310,19 @@ void MemoEdit::restoreChanged() {
     if (!changed_ || loading_ || restoring_) return;
     changed_ = false;
     restorePieces(changedFrom_.position(), changedTo_.position());
+    // Here the edit has ended and the layout is current: the cursor may be set.
+    keepCursorOffMarks();
 }
 
 void MemoEdit::restorePieces(int from, int to) {
-    if (restoring_) return;
-    int start = 0;
-    if (piecesInOrder(paragraphsAround(from, to, &start), start == 0, piece_)) return;
+    if (restoring_ || piecesInOrderAround(from, to)) return;
     restoring_ = true;
     QTextDocument* d = document();
-    QTextBlock first = d->findBlock(from), last = d->findBlock(to);
-    if (first.previous().isValid()) first = first.previous();
-    if (last.next().isValid()) last = last.next();
     // The paragraphs looked at, whatever the edits below do to them.
+    const auto [start, stop] = paragraphsAround(from, to);
     QTextCursor begin(d), end(d);
-    begin.setPosition(first.position());
-    end.setPosition(last.position() + last.length() - 1);
+    begin.setPosition(start);
+    end.setPosition(stop);
     auto eachBackwards = [&](const std::function<void(QTextBlock)>& f) {
         for (QTextBlock b = d->findBlock(end.position()); b.isValid() && b.position() >= begin.position();) {
             const QTextBlock before = b.previous();
@@ -368,7 +365,6 @@ void MemoEdit::restorePieces(int from, int to) {
     });
     step.endEditBlock();
     restoring_ = false;
-    keepCursorOffMarks();
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* e) {
@@ -473,7 +469,7 @@ void MemoEdit::keyPressEvent(QKeyEvent* e) {
     } else {
         single = false;
     }
-    if (single && (from != to || !inserted.isEmpty()) && !keepsPieces(from, to, inserted)) {
+    if (single && (from != to || !inserted.isEmpty()) && !piecesInOrderAround(from, to, &inserted)) {
         cursor.beginEditBlock();
         QPlainTextEdit::keyPressEvent(e);
         restorePieces(from, from + int(inserted.size()));

@@ -38,6 +38,8 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace forms {
 
 class MemoEdit : public QPlainTextEdit {
@@ -87,12 +89,13 @@ private:
     // Inserts a plain text at the cursor, long runs in pieces.
     void insertInPieces(QTextCursor& cursor, const QString& text);
 
-    // The paragraphs from the one before `from` to the one after `to`, as
-    // one text with U+2029 between them, and where it starts.
-    QString paragraphsAround(int from, int to, int* start) const;
-    // Whether replacing the document's [from, to) by `text` leaves its pieces in order.
-    bool keepsPieces(int from, int to, const QString& text) const;
-    // Puts the pieces around [from, to] in order, joined to the last undo step.
+    // Where the paragraphs from the one before `from` to the one after `to` start and end.
+    std::pair<int, int> paragraphsAround(int from, int to) const;
+    // Whether the pieces of those paragraphs are in order, with the document's
+    // [from, to) replaced by `replacing` where one is given.
+    bool piecesInOrderAround(int from, int to, const QString* replacing = nullptr) const;
+    // Puts the pieces around [from, to] in order, joined to the last undo
+    // step. It never sets the cursor: it may run inside an edit.
     void restorePieces(int from, int to);
     // The same for what changed since the last time (the document's signals).
     void restoreChanged();
