@@ -1,12 +1,12 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -45,6 +45,7 @@ void fitCaption(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+
 // A question with no "Anuluj" is answered by its own buttons only: Escape
 // and the window's close would otherwise count as "Nie", and "Nie" to the
 // save question throws the changes away.
