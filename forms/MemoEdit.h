@@ -12,9 +12,10 @@
 // - shownLines() gives the lines as the memo shows them, wrapped lines
 //   counted, also when the memo was never shown; no line the value lacks.
 //
-// A run of more than kUnbrokenRun characters without a blank is shown in
-// pieces of about that length, each beginning a line of its own: laid out
-// whole, such a run takes time growing with the square of its length. A
+// A run of more than pieceLength() (kUnbrokenRun) characters without a
+// blank is shown in pieces of about that length, each beginning a line of
+// its own: laid out whole, such a run takes time growing with the square of
+// its length. A
 // piece is a paragraph that begins with kPieceMark, a character of the
 // memo's own that takes no room on the screen. The mark lives in the text,
 // so undo and redo bring it back with the text around it; the value, the
@@ -23,14 +24,17 @@
 //
 // The pieces are kept in order by the memo's state, not by each way of
 // editing: whenever the text changes, the paragraphs around the change are
-// put in order again within the same undo step (a piece only goes on a run,
-// between two of its characters; no paragraph holds a run longer than two
-// pieces; a mark nowhere else). Every state undo and redo can reach is thus
-// in order already, and they make no edit of their own. The cursor and the
-// anchor never rest just before a mark, and a selection of nothing but a
-// piece's break is no selection. A key that would take a piece's break for
-// a character (Backspace after it, Delete before it) takes the character of
-// the value beyond it; a word deletion may stop at a piece's break.
+// put in order again within the same undo step (a piece's break stands
+// between two characters of one line, never beside an empty paragraph or a
+// line break, so it shows no line the value lacks; no paragraph holds a run
+// longer than two pieces; a mark nowhere else). Every state undo and redo
+// can reach is thus in order already, and they make no edit of their own.
+// The cursor and the anchor never rest just before a mark, and a selection
+// of nothing but a piece's break is no selection. Every key away from a
+// piece's break is the plain editor's own. One that would take the break
+// for a character (Backspace after it, Delete before it) takes the
+// character of the value beyond it; a key next to a break is an undo step
+// of its own; a word deletion, and a double or triple click, may stop at it.
 #pragma once
 
 #include <QPlainTextEdit>
