@@ -15,12 +15,11 @@
 // A run of more than pieceLength() (kUnbrokenRun) characters without a
 // blank is shown in pieces of about that length, each beginning a line of
 // its own: laid out whole, such a run takes time growing with the square of
-// its length. A
-// piece is a paragraph that begins with kPieceMark, a character of the
-// memo's own that takes no room on the screen. The mark lives in the text,
-// so undo and redo bring it back with the text around it; the value, the
-// clipboard and a drag never carry it, and what is pasted or dropped loses
-// any.
+// its length. A piece is a paragraph that begins with kPieceMark, a
+// character of the memo's own that takes no room on the screen. The mark
+// lives in the text, so undo and redo bring it back with the text around it;
+// the value, the clipboard and a drag never carry it, and what is pasted,
+// dropped or committed by an input method loses any.
 //
 // The pieces are kept in order by the memo's state, not by each way of
 // editing: whenever the text changes, the paragraphs around the change are
