@@ -5,6 +5,9 @@
 // serves the import tests.
 #pragma once
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +99,32 @@ inline int inChild(const std::string& tree, bool ordinaryUser, const std::functi
 
 // Runs the work under an ordinary user: in a child process when the tests
 // run as root, whose exit code is the result; 0 when work returned true.
+// A file marked unchangeable (root's chattr +i) while it lives, where the
+// file system keeps the mark and the tests may set it (marked() says).
+class Unchangeable {
+public:
+    explicit Unchangeable(std::string path) : path_(std::move(path)) { marked_ = set(true); }
+    ~Unchangeable() {
+        if (marked_) set(false);
+    }
+    Unchangeable(const Unchangeable&) = delete;
+    Unchangeable& operator=(const Unchangeable&) = delete;
+    bool marked() const { return marked_; }
+
+private:
+    bool set(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+    std::string path_;
+    bool marked_ = false;
+};
+
 inline int asOrdinaryUser(const std::string& tree, const std::function<bool()>& work) {
     if (::geteuid() != 0) return work() ? 0 : 1;
     int status = inChild(tree, true, work);

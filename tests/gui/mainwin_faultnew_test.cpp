@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -138,20 +136,8 @@ TEST_F(FaultNewTest, NewInADataFolderShutForWritingSaysSoAndLeavesTheDocument) {
 TEST_F(FaultNewTest, NewOverAnUnchangeableWorkingFileNamesTheCause) {
     addLearner("Nowak", "Anna", "70010112345");
     const std::string path = tmpFile(), bytes = readFile(path);
-    auto setImmutable = [&](bool on) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0) ::close(fd);
-        return done;
-    };
-    if (!setImmutable(true)) GTEST_SKIP() << "the attribute needs root and a file system that keeps it";
-    struct Unmark {
-        std::function<bool(bool)> set;
-        ~Unmark() { set(false); }
-    } unmark{setImmutable};
+    Unchangeable mark(path);
+    if (!mark.marked()) GTEST_SKIP() << "the attribute needs root and a file system that keeps it";
     const auto before = shownState();
     dialogs.clear();
     dialogs.queueAnswer(Answer::No);

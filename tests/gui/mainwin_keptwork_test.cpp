@@ -160,6 +160,22 @@ TEST_F(KeptWorkTest, AnUnsavedEndTheBackupFolderRefusedIsKeptAsSuchOnceTheFolder
     EXPECT_EQ(asOrdinaryUser(home.root(), scenario), 0);
 }
 
+// An unsaved end over a working file marked unchangeable: the box names that
+// cause, and the file stays whole where it is.
+TEST_F(KeptWorkTest, AnUnsavedEndOverAnUnchangeableWorkingFileNamesTheCause) {
+    addLearner("Nowak", "Anna", "70010112345");
+    const std::string work = readFile(tmpFile());
+    Unchangeable mark(tmpFile());
+    if (!mark.marked()) GTEST_SKIP() << "the attribute needs root and a file system that keeps it";
+    dialogs.clear();
+    EXPECT_TRUE(endWithUnsavedChanges());
+    EXPECT_TRUE(shownWith("Kod błędu: 1\nOpis błędu: plik ma atrybut niezmienności (i), więc nie można go usunąć"))
+        << textcodec::wideToUtf8(texts().back());
+    EXPECT_FALSE(shown("nie ma uprawnień"));
+    EXPECT_TRUE(readFile(tmpFile()) == work);
+    EXPECT_TRUE(folderEntries(backupDir()).empty());
+}
+
 TEST_F(KeptWorkTest, AMoveKilledBetweenLinkAndUnlinkLeavesOneCopyUnderItsOwnName) {
     struct Case {
         const char* what;

@@ -147,7 +147,9 @@ void expectDrawnAndMoving(const std::vector<WatchingBar::Look>& looks, bool with
     for (std::size_t i = 1; i < longest->size(); ++i) {
         const auto &now = (*longest)[i], &before = (*longest)[i - 1];
         EXPECT_GE(now.barFill, before.barFill) << i;
-        if (now.done - before.done >= 0.02) EXPECT_GT(now.barFill, before.barFill) << i;
+        if (now.done - before.done >= 0.02) {
+            EXPECT_GT(now.barFill, before.barFill) << i;
+        }
     }
     EXPECT_GT(longest->back().barFill, 100);
 }
