@@ -52,7 +52,6 @@ void fitCaption(QMessageBox& box) {
 class QuestionBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
-    bool buttonsOnly = false;
 
     void answerOnlyByButtons() {
         buttonsOnly = true;
@@ -77,6 +76,9 @@ protected:
         }
         QMessageBox::closeEvent(e);
     }
+
+private:
+    bool buttonsOnly = false;
 };
 }  // namespace
 
